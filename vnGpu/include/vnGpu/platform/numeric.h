@@ -1,0 +1,67 @@
+#pragma once
+
+// Arithmetic that gives the same values on a GPU and on the host, and is defined for every input.
+
+#include <vnGpu/platform/compiler.h>
+
+#include <climits>
+#include <cstring>
+#include <type_traits>
+
+namespace vn::device {
+
+template <class T>
+VN_HOST_DEVICE_FN T smaller(T a, T b) {
+    return b < a ? b : a;
+}
+
+template <class T>
+VN_HOST_DEVICE_FN T larger(T a, T b) {
+    return a < b ? b : a;
+}
+
+template <class T>
+VN_HOST_DEVICE_FN T clampTo(T value, T low, T high) {
+    return smaller(larger(value, low), high);
+}
+
+/// Truncates into 0 to `top`, with 0 for NaN.
+template <class Real>
+VN_HOST_DEVICE_FN int truncateInto(Real value, Real top) {
+    return static_cast<int>(smaller(top, larger(Real(0), value)));
+}
+
+template <class To, class From>
+VN_HOST_DEVICE_FN To bitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+/// Truncates toward zero as a GPU does: saturating, with 0 for NaN. An integer `value` is cast.
+template <class Integer, class T>
+VN_HOST_DEVICE_FN Integer saturateTo(T value) {
+#if !defined(__CUDA_ARCH__) // where the cast alone does it all
+    if constexpr (std::is_floating_point_v<T>) {
+        constexpr Integer highest = std::make_unsigned_t<Integer>(-1) >> std::is_signed_v<Integer>;
+        constexpr T lowest = std::is_signed_v<Integer> ? T(~highest) : T(0);
+        constexpr T beyond = T(highest / 2 + 1) * 2;
+        const T bounded = value < beyond ? larger(value, lowest) : T(0);
+        return value >= beyond ? highest : static_cast<Integer>(bounded);
+    }
+#endif
+    return static_cast<Integer>(value);
+}
+
+/// Converts as a GPU stores a floating value: integers saturate at 32 bits and keep the low bits.
+template <class T, class Real>
+VN_HOST_DEVICE_FN T toElement(Real value) {
+    if constexpr (std::is_floating_point_v<T>)
+        return static_cast<T>(value);
+    else
+        return static_cast<T>(
+            saturateTo<std::conditional_t<std::is_signed_v<T>, int, unsigned>>(value));
+}
+
+} // namespace vn::device
