@@ -1,0 +1,77 @@
+#include <vnGpu/platform/kernel.h>
+#include <vnGpu/platform/numeric.h>
+#include <vnImaging/imageprocessor.h>
+
+#include "callsites.h"
+
+using namespace vn::device;
+
+/// Each block counts its share of the image in shared memory, and writes those counts to its slot
+/// of `stride` elements in `partial`.
+template <int stride, int bins, class T>
+VN_KERNEL(128)
+histogram_smem_atomics(const T* input, int width, int height, T maxValue, int* partial) {
+    VN_SHARED SharedArray<int, bins> counters;
+    const Block block = thisBlock();
+    const auto forEachBin = [&](auto body) {
+        forEachThread([&](Index3 thread) {
+            const unsigned threads = block.size.x * block.size.y;
+            for (unsigned bin = thread.y * block.size.x + thread.x; bin < bins; bin += threads)
+                body(bin);
+        });
+    };
+
+    forEachBin([&](unsigned bin) { counters.values[bin] = 0; });
+    const float scale = (bins - 1) / static_cast<float>(maxValue);
+    forEachIndex(width * height, [&](int i) {
+        const int bin = truncateInto<float>(scale * static_cast<float>(input[i]), bins - 1);
+        incrementShared(counters.values[bin]);
+    });
+    int* slot = partial + (block.index.y * block.grid.x + block.index.x) * stride;
+    forEachBin([&](unsigned bin) { slot[bin] = counters.values[bin]; });
+}
+
+template <int stride, int bins>
+VN_KERNEL(128)
+histogram_smem_accum(const int* partial, int slots, int* histogram) {
+    forEachIndex(bins, [&](int bin) {
+        int total = 0;
+        for (int slot = 0; slot < slots; ++slot)
+            total += partial[slot * stride + bin];
+        histogram[bin] = total;
+    });
+}
+
+namespace vn {
+
+template <class T>
+ImageHistogram ImageProcessor<T>::hist256(const Image<T>& image) {
+    using E = Element<T>;
+    constexpr int bins = 256;
+    constexpr int stride = 1024;
+    constexpr int gridSide = 16;
+    constexpr int slots = gridSide * gridSide;
+
+    if (image.channels != 1)
+        throw Exception("Input image must be grayscale for histogram calculation.");
+    ImageHistogram histogram(bins);
+    if (image.size == 0)
+        return histogram;
+
+    const LaunchFrame frame(sites::hist256);
+    const auto partial = deviceArray<int>(slots * stride);
+    const auto total = deviceArray<int>(bins);
+    const auto in = upload(image.data.get(), image.size);
+    launch<histogram_smem_atomics<stride, bins, E>>({dim3(gridSide, gridSide), dim3(32, 4)},
+                                                    in->getData(), image.width, image.height,
+                                                    whiteValue<E>, partial->getData());
+    frame.run<histogram_smem_accum<stride, bins>>({dim3(8), dim3(128)}, partial->getData(), slots,
+                                                  total->getData());
+    total->copyFrom(histogram.data());
+    return histogram;
+}
+
+#define INSTANTIATE(T) template ImageHistogram ImageProcessor<T>::hist256(const Image<T>&);
+VN_FOR_EACH_IMAGE_TYPE(INSTANTIATE)
+
+} // namespace vn
