@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QTimer>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vn {
 namespace {
 
@@ -33,6 +37,15 @@ TEST(Display, ShowsColourOrPlane0ByPosition) {
 
 char program[] = "test", option[] = "-platform", platform[] = "offscreen";
 
+QApplication offscreenApplication() {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler platformLeaksItsScreen;
+#endif
+    static int argc = 3;
+    static char* argv[] = {program, option, platform, nullptr};
+    return {argc, argv};
+}
+
 TEST(Preview, NeedsAWidgetApplication) {
     const char* message =
         "QApplication instance must already be running to use the imshow function.";
@@ -44,9 +57,7 @@ TEST(Preview, NeedsAWidgetApplication) {
 }
 
 TEST(Preview, IsAModalDialogFilledWithThePicture) {
-    int argc = 3;
-    char* argv[] = {program, option, platform, nullptr};
-    const QApplication application(argc, argv);
+    const QApplication application = offscreenApplication();
     for (const auto& [shape, expected] :
          {std::pair(Shape{100, 50, 3}, QSize(500, 500)), {{640, 520, 3}, {640, 520}}}) {
         QSize size;

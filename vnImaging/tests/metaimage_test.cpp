@@ -4,6 +4,7 @@
 #include <vnImaging/metaimage.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -229,7 +230,10 @@ TEST_F(MetaImage, FileWriterIgnoresTheLocale) {
 }
 
 TEST_F(MetaImage, ReaderIgnoresTheLocale) {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German"))
+#if defined(TEST_LOCALES)
+    setenv("LOCPATH", TEST_LOCALES, 1);
+#endif
+    if (!std::setlocale(LC_NUMERIC, "de_DE") && !std::setlocale(LC_NUMERIC, "German"))
         GTEST_SKIP() << "needs a German locale";
     const MetaImageHeader header = parsed(flat + "ElementSpacing = 0.5 2,5");
     std::setlocale(LC_NUMERIC, "C");

@@ -15,11 +15,11 @@ namespace vn {
 /// The highest intensity that an operation computes: 255 for unsigned char, and 65535 for every
 /// other type, float and double included.
 template <class T>
-inline constexpr int clampLimit = std::is_same_v<T, unsigned char> ? 255 : 65535;
+constexpr int clampLimit = std::is_same_v<T, unsigned char> ? 255 : 65535;
 
 /// The value of white: 255 for unsigned char, 65535 for the other integers, 1 for float and double.
 template <class T>
-inline constexpr T whiteValue = T(std::is_floating_point_v<T> ? 1 : clampLimit<T>);
+constexpr T whiteValue = T(std::is_floating_point_v<T> ? 1 : clampLimit<T>);
 
 /// How the elements lie within each plane. With any other code, all positions mean element 0.
 enum class DataOrder : std::int32_t {

@@ -59,7 +59,7 @@ ImageHistogram ImageProcessor<T>::hist256(const Image<T>& image) {
         return histogram;
 
     const LaunchFrame frame(sites::hist256);
-    const auto partial = deviceArray<int>(slots * stride);
+    const auto partial = GpuBuffer<int>::create(slots * stride, 0);
     const auto total = deviceArray<int>(bins);
     const auto in = upload(image.data.get(), image.size);
     launch<histogram_smem_atomics<stride, bins, E>>({dim3(gridSide, gridSide), dim3(32, 4)},
