@@ -42,6 +42,9 @@ std::vector<E> naiveConvolve(const std::vector<E>& in, Shape s, const std::vecto
 
 template <class E>
 std::vector<E> naiveMedian2D(const std::vector<E>& in, Shape s) {
+    const bool ordered = std::none_of(in.begin(), in.end(), [](double value) {
+        return std::isnan(value) || (value == 0 && std::signbit(value));
+    });
     std::vector<E> out;
     std::vector<E> window;
     for (int row = 0; row < s.rows; ++row)
@@ -52,7 +55,7 @@ std::vector<E> naiveMedian2D(const std::vector<E>& in, Shape s) {
                     window.push_back(
                         y >= 0 && y < s.rows && x >= 0 && x < s.cols ? in[y * s.cols + x] : 0);
             const auto centre = window.begin() + window.size() / 2;
-            if constexpr (std::is_integral_v<E>) {
+            if (ordered) {
                 std::nth_element(window.begin(), centre, window.end());
             } else { // the exchange sort that fixes where NaN and the two zeros end up
                 for (E *i = &window[0], *end = i + window.size(); i <= &*centre; ++i)
@@ -68,9 +71,9 @@ std::vector<E> naiveMedian2D(const std::vector<E>& in, Shape s) {
 template <class E>
 std::vector<E> naiveMedian3D(const std::vector<E>& in, Shape s) {
     const auto below = [](E a, E b) {
-        if (std::isnan(a) || std::isnan(b))
-            return !std::isnan(a);
-        return a == b ? std::signbit(a) && !std::signbit(b) : a < b;
+        if (isNaN(a) || isNaN(b))
+            return !isNaN(a);
+        return a == b ? std::signbit(double(a)) && !std::signbit(double(b)) : a < b;
     };
     std::vector<E> out;
     std::vector<E> window(s.size * s.size * s.size);
@@ -90,31 +93,44 @@ std::vector<E> naiveMedian3D(const std::vector<E>& in, Shape s) {
     return out;
 }
 
-// These filter in place, so every case also covers an output that is the input.
-
-template <class T>
-Elements<T> convolved(Elements<T> data, Shape s, const std::vector<float>& weights) {
-    GpuAlgorithms<T>::convolve2D(data.data(), data.data(), s.rows, s.cols, weights.data(), s.size);
-    return data;
+/// Runs `operation(input, output)` into another array and then in place, and expects the same.
+template <class E, class Operation>
+std::vector<E> resultOf(const std::vector<E>& data, Operation operation) {
+    std::vector<E> input = data;
+    std::vector<E> output(data.size(), 77);
+    operation(input.data(), output.data());
+    EXPECT_TRUE(sameBits(input, data));
+    operation(input.data(), input.data());
+    EXPECT_TRUE(sameBits(input, output));
+    return output;
 }
 
 template <class T>
-Elements<T> median2D(Elements<T> data, Shape s) {
-    GpuAlgorithms<T>::medianFilter2D(data.data(), data.data(), s.rows, s.cols, s.size);
-    return data;
+Elements<T> convolved(const Elements<T>& data, Shape s, const std::vector<float>& weights) {
+    return resultOf(data, [&](auto* in, auto* out) {
+        GpuAlgorithms<T>::convolve2D(in, out, s.rows, s.cols, weights.data(), s.size);
+    });
 }
 
 template <class T>
-Elements<T> median3D(Elements<T> data, Shape s) {
-    GpuAlgorithms<T>::medianFilter3D(data.data(), data.data(), s.rows, s.cols, s.slices, s.size);
-    return data;
+Elements<T> median2D(const Elements<T>& data, Shape s) {
+    return resultOf(data, [&](auto* in, auto* out) {
+        GpuAlgorithms<T>::medianFilter2D(in, out, s.rows, s.cols, s.size);
+    });
 }
 
 template <class T>
-Elements<T> multiplied(Elements<T> data, T scalar, T limit) {
-    GpuAlgorithms<T>::multiplyScalarAndClamp(data.data(), data.data(), int(data.size()), scalar,
-                                             limit);
-    return data;
+Elements<T> median3D(const Elements<T>& data, Shape s) {
+    return resultOf(data, [&](auto* in, auto* out) {
+        GpuAlgorithms<T>::medianFilter3D(in, out, s.rows, s.cols, s.slices, s.size);
+    });
+}
+
+template <class T>
+Elements<T> multiplied(const Elements<T>& data, T scalar, T limit) {
+    return resultOf(data, [&](auto* in, auto* out) {
+        GpuAlgorithms<T>::multiplyScalarAndClamp(in, out, int(data.size()), scalar, limit);
+    });
 }
 
 template <class T>
@@ -146,7 +162,6 @@ TYPED_TEST(Algorithms, ConvolveAsTheReference) {
 }
 
 TYPED_TEST(Algorithms, TakeMedians2DAsTheReference) {
-    const int largest = sizeof(Element<TypeParam>) == 8 ? 63 : 79;
     for (const Shape s : {Shape{1, 1, 1},
                           {3, 35, 1},
                           {1, 1, 3},
@@ -158,12 +173,19 @@ TYPED_TEST(Algorithms, TakeMedians2DAsTheReference) {
                           {18, 513, 3},
                           {3, 545, 5},
                           {6, 515, 7},
-                          {20, 35, 15},
-                          {17, 18, 25},
-                          {2, 2, largest}})
+                          {20, 35, 15}})
         for (const auto& data :
              {randomElements<TypeParam>(s.count()), mixedElements<TypeParam>(s.count())})
             EXPECT_TRUE(sameBits(median2D<TypeParam>(data, s), naiveMedian2D(data, s))) << s;
+
+    // Positive, and over half a window in size, or every median would be the 0 outside.
+    const Shape largest = sizeof(Element<TypeParam>) == 8 ? Shape{47, 49, 63} : Shape{57, 59, 79};
+    for (const Shape s : {Shape{26, 27, 25}, largest}) {
+        auto data = randomElements<TypeParam>(s.count());
+        for (auto& value : data)
+            value = value > 0 ? value : 1;
+        EXPECT_TRUE(sameBits(median2D<TypeParam>(data, s), naiveMedian2D(data, s))) << s;
+    }
 }
 
 TYPED_TEST(Algorithms, TakeMedians3DAsTheReference) {
@@ -240,6 +262,13 @@ TEST_F(Filters, Median2DPlacesNaNAndBothZerosAsAnExchangeSort) {
     for (const int size : {1, 3, 5, 7})
         EXPECT_TRUE(
             sameBits(median2D<float>(data, {40, 50, size}), naiveMedian2D(data, {40, 50, size})));
+}
+
+TEST_F(Filters, MediansOfOneKeepTheBitsOfNaN) {
+    const Elements<float> data{std::nanf("7"), -std::nanf("291")};
+    for (const Elements<float>& result :
+         {median2D<float>(data, {1, 2, 1}), median3D<float>(data, {1, 2, 1})})
+        EXPECT_EQ(std::memcmp(result.data(), data.data(), 2 * sizeof(float)), 0);
 }
 
 TEST_F(Filters, Median3DCountsBeyond16Bits) {

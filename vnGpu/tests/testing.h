@@ -42,6 +42,12 @@ struct DeviceTest : testing::Test {
 #define EXPECT_THROW_TEXT(statement, Type, matcher)                                                \
     EXPECT_THAT([&] { statement; }, testing::ThrowsMessage<Type>(matcher))
 
+/// An explicit instantiation may name a private `function`; this stores it in `*target`.
+template <auto function, auto* target>
+struct Expose {
+    static inline const auto done = *target = function;
+};
+
 template <class T>
 using Elements = std::vector<Element<T>>;
 
@@ -53,6 +59,11 @@ using GpuTypes =
 
 inline constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 inline constexpr float infinity = std::numeric_limits<float>::infinity();
+
+/// Takes integers too.
+inline bool isNaN(double value) {
+    return std::isnan(value);
+}
 
 /// Returns values from the whole range of an integer type, or fractions within +-1000.
 template <class T>
@@ -107,7 +118,7 @@ testing::AssertionResult sameBits(const std::vector<E>& actual, const std::vecto
         return testing::AssertionFailure() << actual.size() << " elements, not " << expected.size();
     for (std::size_t i = 0; i < actual.size(); ++i)
         if (std::memcmp(&actual[i], &expected[i], sizeof(E)) != 0 &&
-            !(std::isnan(actual[i]) && std::isnan(expected[i])))
+            !(isNaN(actual[i]) && isNaN(expected[i])))
             return testing::AssertionFailure()
                    << "element " << i << " is " << +actual[i] << ", not " << +expected[i];
     return testing::AssertionSuccess();
@@ -115,7 +126,7 @@ testing::AssertionResult sameBits(const std::vector<E>& actual, const std::vecto
 
 /// Truncates into a range, with 0 for NaN.
 inline long long truncatedInto(double value, double low, double high) {
-    return std::isnan(value) ? 0 : static_cast<long long>(std::fmin(std::fmax(value, low), high));
+    return isNaN(value) ? 0 : static_cast<long long>(std::fmin(std::fmax(value, low), high));
 }
 
 inline long long truncatedToInt(double value) {

@@ -44,8 +44,8 @@ public:
 
     /// Finds the smallest and the largest element, on the current device. With NaN in the data,
     /// each result is some element of it.
-    /// @throws std::invalid_argument if `n` is below 1, and Thrust's exceptions if the device
-    /// fails.
+    /// @throws std::invalid_argument if `n` is below 1.
+    /// @throws Thrust's exceptions if the device fails.
     static void minMax(const Element<T>* data, int n, T* min, T* max);
 
     /// Multiplies by `scalar` and gives `maxValue` wherever the product exceeds it.

@@ -33,8 +33,12 @@ cuda3DMedianFilter(const T* input, T* output, int rows, int cols, int slices, in
         const Lanes<Key<T>> keys = filterSize == 3
                                        ? medianBySorting<Key<T>, 27>(window(1))
                                        : medianByCounting<Key<T>, int>(n, window(filterSize / 2));
-        writeLanes(output + lineStart(row, slice), col, cols,
-                   [&](int lane) { return fromKey<T>(keys[lane]); });
+        Lanes<T> spare;
+        const T* centres = readClamped(input + lineStart(row, slice), col, 0, cols, spare);
+        writeLanes(output + lineStart(row, slice), col, cols, [&](int lane) {
+            // All NaNs have one key; one that is its own median keeps its bits.
+            return keys[lane] == toKey(centres[lane]) ? centres[lane] : fromKey<T>(keys[lane]);
+        });
     });
 }
 

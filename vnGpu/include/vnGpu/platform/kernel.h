@@ -68,7 +68,7 @@ VN_DEVICE_FN void failAssertion(const char* text, const char* file, int line, co
 
 #else
 
-inline constexpr bool hostShortcuts = VN_HOST_SHORTCUTS;
+inline constexpr bool hostShortcuts = VN_HOST_SHORTCUTS && !VN_DEVICE_CUDA;
 
 /// Fills fresh memory where the short cuts are off, so that reading it shows in the results.
 inline void poison(void* memory, std::size_t bytes) {

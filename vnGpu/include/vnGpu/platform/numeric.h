@@ -39,19 +39,19 @@ VN_HOST_DEVICE_FN To bitCast(From from) {
     return to;
 }
 
-/// Truncates toward zero as a GPU does: saturating, with 0 for NaN. An integer `value` is cast.
+/// Truncates toward zero, saturating, with 0 for NaN. An integer `value` is cast.
+/// Even on a GPU a cast would not do: from or to 64 bits it turns NaN into the sign bit.
 template <class Integer, class T>
 VN_HOST_DEVICE_FN Integer saturateTo(T value) {
-#if !defined(__CUDA_ARCH__) // where the cast alone does it all
     if constexpr (std::is_floating_point_v<T>) {
         constexpr Integer highest = std::make_unsigned_t<Integer>(-1) >> std::is_signed_v<Integer>;
         constexpr T lowest = std::is_signed_v<Integer> ? T(~highest) : T(0);
         constexpr T beyond = T(highest / 2 + 1) * 2;
         const T bounded = value < beyond ? larger(value, lowest) : T(0);
         return value >= beyond ? highest : static_cast<Integer>(bounded);
+    } else {
+        return static_cast<Integer>(value);
     }
-#endif
-    return static_cast<Integer>(value);
 }
 
 /// Converts as a GPU stores a floating value: integers saturate at 32 bits and keep the low bits.
