@@ -42,7 +42,7 @@ else()
                    Color ColorPallete JetColorMapper Exception FileNotFoundException
                    MetaObjectHeader MetaImageHeader MetaImageImporter MetaImageExporter)
     if(WITH_IO)
-        expect(4 "vn::Tiff(Im|Ex)porter::")
+        expect(6 "vn::Tiff(Im|Ex)porter::")
         expect(2 "vn::loadCorrectionMap|vn::Mat::readMatFile")
         expect(4 "vn::imageToQImage|vn::imshow")
     endif()

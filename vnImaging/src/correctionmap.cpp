@@ -5,10 +5,8 @@
 
 #include <matio.h>
 
-#include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -26,17 +24,6 @@ int wavelengthOf(CorrectionMapFilter filter) {
     default:
         return 590;
     }
-}
-
-bool isWhole(mat_t& file, const char* name, std::size_t count) {
-    if (Mat_GetVersion(&file) != MAT_FT_MAT5) // matio notices damage in the other versions
-        return true;
-    std::size_t variables = 0;
-    char* const* names = Mat_GetDir(&file, &variables);
-    const auto found = std::find_if(names, names + variables, [&](const char* other) {
-        return other && std::strcmp(other, name) == 0;
-    });
-    return isWholeMatArray(Mat_GetFilename(&file), found - names, count);
 }
 
 /// Reads the `count` elements of a variable of class `Stored`; nothing if the file is damaged.
@@ -105,7 +92,7 @@ std::unique_ptr<Buffer<double>> Mat::readMatFile(const char* path, const char* n
         extents[i] = static_cast<int>(extent);
     }
 
-    if (!isWhole(*file, name, count))
+    if (Mat_GetVersion(file.get()) == MAT_FT_MAT5 && !isWholeMatArray(path, name, count))
         return nullptr;
     auto values = readNumbers(*file, *variable, static_cast<int>(count));
     if (values) {

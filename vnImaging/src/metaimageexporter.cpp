@@ -93,6 +93,8 @@ std::ostream& operator<<(std::ostream& stream, const MetaImageHeader& header) {
     return stream;
 }
 
+MetaImageExporter& MetaImageExporter::operator=(const MetaImageExporter&) = default;
+
 void MetaImageExporter::writeMetaImageHeader(const std::string& filename,
                                              const MetaImageHeader& header) {
     std::ostringstream text;

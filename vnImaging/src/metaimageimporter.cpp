@@ -63,7 +63,7 @@ int toInt(Text text) {
     return parse<int>("stoi", numberStart(text));
 }
 
-/// `std::stof` as in the classic locale, whichever the process has.
+/// Reads the forms that `std::stof` reads in the classic locale, whichever the process has.
 float toFloat(Text text) {
     text = numberStart(text);
     const bool negative = startsWithAny(text, "-");
@@ -160,6 +160,8 @@ std::string directoryOf(const std::string& path) {
 }
 
 } // namespace
+
+MetaImageImporter& MetaImageImporter::operator=(const MetaImageImporter&) = default;
 
 MetaImageHeader MetaImageImporter::readMetaImage(const std::string& filename) {
     if (filename.empty())

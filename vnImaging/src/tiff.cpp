@@ -5,7 +5,10 @@
 #include <tiffio.h>
 
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,8 +17,18 @@ namespace {
 
 using TiffFile = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-TiffFile openTiff(const std::string& path, const char* mode) {
-    return {TIFFOpen(path.c_str(), mode), TIFFClose};
+/// Sets the flag `madeUp` on the warnings after which libtiff's JPEG decoders go on to deliver rows
+/// that the file does not hold. Leaves the printing to libtiff.
+int noteMadeUpRows(TIFF*, void* madeUp, const char*, const char* format, va_list arguments) {
+    char text[128];
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    for (const char* sign : {"Premature end", "Corrupt JPEG data", "Improper JPEG strip"})
+        if (std::strstr(text, sign))
+            *static_cast<bool*>(madeUp) = true;
+    return 0;
 }
 
 void checkChannelDepth(std::int64_t channels) {
@@ -29,7 +42,12 @@ public:
     explicit Reader(const std::string& path) : _path(path) {
         if (path.empty())
             throw Exception("Given TIFF path is not valid.");
-        _file = openTiff(path, "r");
+        const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(
+            TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+        if (!options)
+            throw std::bad_alloc();
+        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteMadeUpRows, &_madeUp);
+        _file.reset(TIFFOpenExt(path.c_str(), "r", options.get()));
         if (!_file)
             throw FileNotFoundException(path);
         width = field<std::uint32_t>(TIFFTAG_IMAGEWIDTH);
@@ -44,8 +62,12 @@ public:
 
     /// Reads the picture, once its scan lines are known to hold `width` pixels of `T`.
     template <class T>
-    Image<T> read() const {
-        if (width > INT_MAX || height > INT_MAX || width * height > INT_MAX / samples)
+    Image<T> read() {
+        // Some decoders clear a whole line before they find that its data is missing.
+        const std::int64_t fileBytes = TIFFGetSizeProc(_file.get())(TIFFClientdata(_file.get()));
+        const bool lineIsCredible = lineBytes <= (64 << 20) + 1024 * fileBytes;
+        if (width > INT_MAX || height > INT_MAX || width * height > INT_MAX / samples ||
+            !lineIsCredible)
             throw Exception("TIFF image is too large: " + _path);
         // Nothing is cleared beforehand, so a file that only claims to be huge touches no memory.
         Image<T> image = blankImage<T>(width, height, samples, DataOrder::RowMajor);
@@ -84,12 +106,17 @@ private:
         return value;
     }
 
-    void readLine(void* line, int y, int sample) const {
-        if (TIFFReadScanline(_file.get(), line, y, static_cast<std::uint16_t>(sample)) < 0)
+    void readLine(void* line, int y, int c) {
+        TIFF* file = _file.get();
+        const auto sample = static_cast<std::uint16_t>(c);
+        // For a strip that was never written, libtiff would read the file's header.
+        const bool written = TIFFGetStrileOffset(file, TIFFComputeStrip(file, y, sample)) != 0;
+        if (!written || TIFFReadScanline(file, line, y, sample) < 0 || _madeUp)
             throw Exception("Could not read row " + toString(y) + " of TIFF file: " + _path);
     }
 
     std::string _path;
+    bool _madeUp = false;
     TiffFile _file{nullptr, TIFFClose};
 };
 
@@ -100,7 +127,7 @@ void write(std::string& path, const Image<T>& image) {
     if (path.find('.') == std::string::npos)
         path += ".tif";
     checkChannelDepth(image.channels);
-    const TiffFile file = openTiff(path, "w");
+    const TiffFile file(TIFFOpen(path.c_str(), "w"), TIFFClose);
     if (!file)
         throw Exception("Error openning tif file for writing: " + path);
 
@@ -127,8 +154,11 @@ void write(std::string& path, const Image<T>& image) {
 
 } // namespace
 
+TiffImporter& TiffImporter::operator=(const TiffImporter&) = default;
+TiffExporter& TiffExporter::operator=(const TiffExporter&) = default;
+
 Image<unsigned short> TiffImporter::readTiff16(const std::string& path) {
-    const Reader file(path);
+    Reader file(path);
     const char* const wrongKind = "Input image is not an 16 bit grayscale image.";
     if (file.lineBytes % (2 * file.width) != 0)
         throw Exception(wrongKind);
@@ -141,7 +171,7 @@ Image<unsigned short> TiffImporter::readTiff16(const std::string& path) {
 }
 
 Image<unsigned char> TiffImporter::readTiff8(const std::string& path) {
-    const Reader file(path);
+    Reader file(path);
     if (file.lineBytes != file.width || file.bits != 8 || file.samples != 1)
         throw Exception("Input image is not an 8 bit grayscale image.");
     return file.read<unsigned char>();

@@ -5,6 +5,7 @@
 
 #include <matio.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace vn {
@@ -101,6 +102,30 @@ TEST_F(CorrectionMap, AFileThatIsCutShortGivesNothing) {
             expectNothing("cut.mat", "map");
         }
     }
+}
+
+TEST_F(CorrectionMap, IsReadBigEndianAndAfterAnObject) {
+    const auto words = [](std::initializer_list<std::uint32_t> list) {
+        std::string bytes;
+        for (const std::uint32_t word : list)
+            bytes += {char(word >> 24), char(word >> 16), char(word >> 8), char(word)};
+        return bytes;
+    };
+    const std::string header = std::string(124, ' ') + std::string("\1\0MI", 4);
+    const std::string object = words({14, 24, 6, 8, MAT_C_OPAQUE, 0, 0x10001, 'o' << 24});
+    const auto array =
+        [&](std::uint32_t columns) { // of bytes, both it and its name in the short form
+            return words({14, 48, 6, 8, MAT_C_DOUBLE, 0, 5, 8, 1, columns, 0x10001, 'm' << 24,
+                          columns << 16 | 2, 0x01020304});
+        };
+    writeFile("maps.mat", header + object + array(3));
+    int extents[3];
+    const auto read = Mat::readMatFile("maps.mat", "m", &extents[0], &extents[1], &extents[2]);
+    ASSERT_TRUE(read);
+    EXPECT_ELEMENTS(*read, 1, 2, 3);
+
+    writeFile("maps.mat", header + array(4000)); // more than the short form holds
+    expectNothing("maps.mat", "m");
 }
 
 TEST_F(CorrectionMap, AnAlteredFileGivesNothing) {

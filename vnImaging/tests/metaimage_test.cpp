@@ -15,13 +15,13 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-// An explicit instantiation may name a private member, and this one hands it out.
 void (*writeHeaderFile)(const std::string&, const MetaImageHeader&);
-template <auto function>
-struct Expose {
-    static inline const auto done = writeHeaderFile = function;
-};
-template struct Expose<&MetaImageExporter::writeMetaImageHeader>;
+
+} // namespace
+
+template struct Expose<&MetaImageExporter::writeMetaImageHeader, &writeHeaderFile>;
+
+namespace {
 
 MetaImageHeader minimalHeader() {
     MetaImageHeader header;

@@ -110,7 +110,29 @@ TEST_F(Tiff, RefusesWhatItCannotRead) {
                    "too large");
     EXPECT_REFUSED(TiffImporter::readTiff16(claiming(1u << 31, 1, COMPRESSION_LZW, "x")),
                    "too large");
+    EXPECT_REFUSED(TiffImporter::readTiff16(claiming(1u << 30, 1, COMPRESSION_LZW, "x")),
+                   "too large");
     EXPECT_THROW(TiffImporter::readTiff16(claiming(0, 1, COMPRESSION_NONE, "x")), Exception);
+}
+
+TEST_F(Tiff, RefusesRowsThatLibtiffWouldMakeUp) {
+    // Overwrites the value of a field in the directory.
+    const auto withField = [](std::string bytes, int tag, int value) {
+        const int directory = Byte(bytes[4]) | Byte(bytes[5]) << 8;
+        for (int entry = directory + 2;; entry += 12)
+            if ((Byte(bytes[entry]) | Byte(bytes[entry + 1]) << 8) == tag) {
+                writeFile("altered.tif",
+                          bytes.replace(entry + 8, 2, {char(value), char(value >> 8)}));
+                return "altered.tif";
+            }
+    };
+    const std::string jpeg = contentsOf(ForeignTiff{8, 1, "wl", COMPRESSION_JPEG}.write());
+    EXPECT_EQ(TiffImporter::readTiff8("foreign.tif").width, ForeignTiff::width);
+    EXPECT_REFUSED(TiffImporter::readTiff8(withField(jpeg, TIFFTAG_IMAGEWIDTH, 64)), "row 0 of");
+    EXPECT_REFUSED(TiffImporter::readTiff8(withField(jpeg, TIFFTAG_STRIPBYTECOUNTS, 60)), "row ");
+
+    const std::string plain = contentsOf(ForeignTiff{8}.write());
+    EXPECT_REFUSED(TiffImporter::readTiff8(withField(plain, TIFFTAG_STRIPOFFSETS, 0)), "row 0 of");
 }
 
 TEST_F(Tiff, WritesEveryOrderByPosition) {
@@ -157,6 +179,8 @@ TEST_F(Tiff, ReportsWhatItCannotWrite) {
     EXPECT_THROW_TEXT(write("", {1, 1}), Exception, "Output tiff path is not valid.");
     EXPECT_THROW_TEXT(write("no/out", {1, 1}), Exception,
                       "Error openning tif file for writing: no/out.tif");
+
+    EXPECT_REFUSED(write("out.tif", {0, 1}), "row 0 of TIFF file: out.tif");
 
     writeFile("old.tif", "precious");
     EXPECT_THROW_TEXT(write("old.tif", {1, 1, 2}), Exception, "Invalid channel depth: 2");

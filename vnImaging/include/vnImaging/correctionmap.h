@@ -27,6 +27,9 @@ namespace Mat {
 ///
 /// For a missing or damaged file, a missing variable or one of another kind, returns an empty
 /// pointer and leaves the extents alone.
+///
+/// Read only files that you trust. matio, and HDF5 for version 7.3, parse the rest of the file, and
+/// one that is crafted against them can crash the process or point at another file.
 VN_IMAGING_API std::unique_ptr<Buffer<double>>
 readMatFile(const char* path, const char* name, int* extent0, int* extent1, int* extent2);
 

@@ -70,10 +70,11 @@ public:
     ///
     /// @throws FileNotFoundException if the file does not open.
     /// @throws Exception if it cannot be read, lacks NDims or DimSize, or has an invalid value.
-    /// @throws std::invalid_argument for a number that is none, and std::out_of_range for an
-    /// integer
-    ///         that is not an `int` or an NDims line that is cut short.
+    /// @throws std::invalid_argument for a number that is none.
+    /// @throws std::out_of_range for an integer beyond `int`, or an NDims line that is cut short.
     static MetaImageHeader readMetaImage(const std::string& filename);
+
+    MetaImageImporter& operator=(const MetaImageImporter&);
 
 private:
     /// Reads all keys but NDims. `directory` is empty or ends in a separator.
@@ -81,8 +82,11 @@ private:
                                     const std::string& directory);
 };
 
-/// Has no public operation: write headers with `operator<<`.
+/// Its writer is private: write headers with `operator<<`.
 class VN_IMAGING_API MetaImageExporter {
+public:
+    MetaImageExporter& operator=(const MetaImageExporter&);
+
 private:
     /// Writes a header in the classic locale. An invalid one leaves an existing file as it is.
     /// @throws Exception if the header is invalid or the file cannot be written.

@@ -11,7 +11,8 @@
 namespace vn {
 
 /// Reads the first picture of a file into a `RowMajor` image. It may be compressed, but not tiled.
-/// Samples are taken as they are stored, whatever their format or photometric interpretation.
+/// Samples are taken as they are stored, whatever their format or photometric interpretation, and
+/// damage that libtiff does not notice is not noticed.
 ///
 /// The readers throw `FileNotFoundException` for a file that libtiff cannot open, be it missing or
 /// no TIFF file, and `Exception` for an empty path, another depth or sample count, a picture too
@@ -24,6 +25,8 @@ public:
 
     /// Reads one sample of 8 bits.
     static Image<unsigned char> readTiff8(const std::string& path);
+
+    TiffImporter& operator=(const TiffImporter&);
 };
 
 /// Writes an image of any order as an uncompressed grey or RGB file.
@@ -35,6 +38,8 @@ class VN_IMAGING_API TiffExporter {
 public:
     static void writeTiff(std::string& path, const Image<unsigned char>& image);
     static void writeTiff(std::string& path, const Image<unsigned short>& image);
+
+    TiffExporter& operator=(const TiffExporter&);
 };
 
 } // namespace vn
