@@ -15,6 +15,9 @@ static std::ostream& operator<<(std::ostream& stream, Point point) {
     return stream << "(" << point.x << ", " << point.y << ")";
 }
 
+static void (*clampPoint)(Point&, int, int, int, int);
+template struct Expose<&Ops<int>::clampPoint, &clampPoint>;
+
 namespace {
 
 using Contour = std::vector<Point>;
@@ -126,6 +129,14 @@ TEST(Tracing, GivesKnownContours) {
     EXPECT_EQ(Ops<Byte>::traceBoundary(holed, 0), (Contours{{{3, 3}}}));
     EXPECT_TRUE(Ops<Byte>::traceBoundary(imageOf<Byte>({3, 3, 0}), 0).empty());
     EXPECT_TRUE(Ops<float>::traceBoundary(rowOf<float>({notANumber}), notANumber).empty());
+}
+
+TEST(Points, AreClampedWithTheHighestBoundLast) {
+    Point point{-5, 20};
+    clampPoint(point, 0, 9, 0, 8);
+    EXPECT_EQ(point, (Point{0, 8}));
+    clampPoint(point, 7, 3, 9, 2);
+    EXPECT_EQ(point, (Point{3, 2}));
 }
 
 TEST(Filling, GivesKnownMasks) {

@@ -66,7 +66,7 @@ Image<T> naiveStretch(const Image<T>& image, long long low, long long high, int 
             const float scaled = float(std::max(difference, 0.0)) * scale + 0.5f;
             const long long r =
                 std::min<long long>(truncatedInto(scaled, -1e15, 1e15) + offset, cap);
-            const bool defined = !std::isnan(value) && low != high;
+            const bool defined = !isNaN(value) && low != high;
             result.set(x, y, 0, defined ? T(std::clamp<long long>(r, 0, clampLimit<T>)) : 0);
         }
     return result;
@@ -112,11 +112,11 @@ TYPED_TEST(DeviceOperations, SortWithNaNLast) {
     using T = TypeParam;
     for (const Shape s : shapes) {
         Image<T> image = mixedImage<T>(s);
-        std::replace(&image.data[0], &image.data[0] + image.size, Element<T>(0),
-                     Element<T>(0)); // one zero
+        for (int i = 0; i < image.size; ++i)
+            image.data[i] += 0; // turns -0 into 0, as they may come in either order
         Elements<T> expected = elementsOf(image);
         std::sort(expected.begin(), std::partition(expected.begin(), expected.end(),
-                                                   [](auto v) { return !std::isnan(v); }));
+                                                   [](auto v) { return !isNaN(v); }));
         EXPECT_TRUE(sameBits(elementsOf(Ops<T>::getSortedPixels(image)), expected));
     }
 }
@@ -293,6 +293,8 @@ TEST_F(KnownValues, OfStatistics) {
     EXPECT_EQ(Ops<float>::sum(rowOf<float>({0.5f, 1.5f, 2.5f, -7.5f})), 3u);
     EXPECT_EQ(Ops<int>::mean(rowOf<int>({-3, 1})), -1);
     EXPECT_EQ(Ops<float>::mean(rowOf<float>({0.5f, 0.5f})), 0.5);
+    EXPECT_EQ(Ops<float>::mean(rowOf<float>({1e30f, 3, -1e30f})), 1);
+    EXPECT_EQ(Ops<double>::mean(rowOf<double>(Elements<double>(100000, 0.1))), 0.1);
     EXPECT_EQ(Ops<double>::mean(rowOf<double>({0x1p1023, 0x1p1023})), 0x1p1023);
     EXPECT_EQ(Ops<double>::mean(rowOf<double>({1, -infinity})), -infinity);
     EXPECT_EQ(Ops<Byte>::mean(imageOf<Byte>({1, 1, 2}, {0, 255})), 127.5);
@@ -304,6 +306,27 @@ TEST_F(KnownValues, OfOtsu) {
     EXPECT_IMAGE(Ops<Byte>::threshold(twoValues, -1), twoValues);
     EXPECT_EQ(Ops<Byte>::thresholdOtsu(rowOf<Byte>({9, 9})), 0);
     EXPECT_EQ(Ops<Byte>::thresholdOtsu(rowOf<Byte>({0, 2, 3, 5})), 3); // exact means would choose 2
+}
+
+using Otsu = DeviceTest;
+
+TEST_F(Otsu, ChoosesTheLevelOfTheReference) {
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        const Elements<Byte> pixels = drawFrom(randomElements<Byte>(2 + seed, seed), 500, seed);
+        std::vector<long long> variances(256);
+        for (int level = 0; level < 256; ++level) {
+            long long count[2] = {}, total[2] = {};
+            for (const Byte pixel : pixels) {
+                ++count[pixel > level];
+                total[pixel > level] += pixel;
+            }
+            const long long gap =
+                count[0] && count[1] ? total[0] / count[0] - total[1] / count[1] : 0;
+            variances[level] = gap * gap * count[0] * count[1];
+        }
+        EXPECT_EQ(Ops<Byte>::thresholdOtsu(rowOf<Byte>(pixels)),
+                  std::max_element(variances.begin(), variances.end()) - variances.begin());
+    }
 }
 
 TEST_F(KnownValues, OfAnImageTooLargeFor32BitProducts) {
@@ -398,7 +421,7 @@ TYPED_TEST(HostOperations, PassImagesWithoutElementsThrough) {
               P::compressImage(image), P::threshold(image, 1), P::gaussianBlur(image, 3, 1)})
             EXPECT_IMAGE(result, image);
         EXPECT_EQ(P::sum(image), 0u);
-        EXPECT_TRUE(std::isnan(P::mean(image)));
+        EXPECT_TRUE(isNaN(P::mean(image)));
         EXPECT_EQ(P::hist(image).size(), 0);
         EXPECT_EQ(P::getSortedPixels(image).size, 0);
         T extreme{};

@@ -41,7 +41,11 @@ TEST(Palette, WithoutATableGivesItsEndsOrWhite) {
     EXPECT_THAT(palette.getColor(0.25), is(1, 1, 1));
     EXPECT_THAT(palette.getColor(0.5), is(1, 0, 0));
 
+    EXPECT_THAT(ColorPallete(keys, 0, -0.5).getColor(1), is(1, 0, 0));
+
     ColorPallete moved = std::move(palette);
+    ColorPallete& self = moved;
+    moved = std::move(self);
     EXPECT_THAT(moved.getColor(0.5), is(1, 0, 0));
     EXPECT_THAT(palette.getColor(0.5), is(1, 1, 1));
 }

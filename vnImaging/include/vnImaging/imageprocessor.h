@@ -67,7 +67,7 @@ public:
     /// @throws std::invalid_argument if there are no elements.
     static void minMax(const Image<T>& image, T* min, T* max);
 
-    /// Returns the elements in ascending order, NaN last. [Thrust]
+    /// Returns the elements in ascending order: NaN last, -0 and 0 in any order. [Thrust]
     static Buffer<T> getSortedPixels(const Image<T>& image);
 
     /// Returns a bin for each whole number from 0 to the largest element. Bin 0 counts all elements
@@ -92,6 +92,7 @@ public:
     /// Stretches plane 0 so that `lowLimit` becomes 0 and `highLimit` becomes `whiteValue`, rounds,
     /// adds `outputOffset`, and caps at `outputCap` and `clampLimit`. The other planes are copied.
     /// Floating images get whole numbers too. NaN gives 0, and equal limits give 0 everywhere.
+    /// An image with no plane is returned as it is, unless there is a percent.
     ///
     /// A `saturationPercent` above 0, after conversion to `T`, takes the limits from `hist`
     /// instead, to saturate that share at each end. It counts the elements of *all* planes against
@@ -108,13 +109,13 @@ public:
     static Image<T> adjustBrightnessContrast(const Image<T>& image, const double& contrast,
                                              const double& brightness);
 
-    /// Turns elements of 1 or more into `whiteValue`. The others are truncated and multiplied by
-    /// it. [device]
+    /// Truncates each element and multiplies it by `whiteValue`, up to that: all from 1 on become
+    /// white. [device]
     static Image<T> compressImage(const Image<T>& image);
 
     /// Gives `whiteValue` where an element reaches `level`, clamped into 0 to `clampLimit`, and
     /// else 0. A `level` of -1 makes white what lies *above* `thresholdOtsu`, and throws as it
-    /// does.
+    /// does. [device, for -1]
     static Image<T> threshold(const Image<T>& image, const int& level);
 
     /// Returns Otsu's level: the last value of the dark class. [device]
@@ -132,7 +133,7 @@ public:
     static Image<T> gaussianBlur(const Image<T>& image, const int& size, const float& sigma);
 
     /// Takes medians over plane 0, with 0 outside it; the other planes of the result are 0. A
-    /// `size` above 79 (63 for double) fails to launch and ends the process. [device]
+    /// `size` above 79 (63 for double) fails as in `medianFilter2D`, ending the process. [device]
     /// @throws Exception if `size` is even or below 1.
     static Image<T> medianFilter(const Image<T>& image, const int& size);
 
@@ -141,7 +142,8 @@ public:
     /// Returns each plane as an image of its own.
     static std::vector<Image<T>> split(const Image<T>& image);
 
-    /// Makes plane c from plane 0 of image c, read as by `at`, in the first image's size and order.
+    /// Makes plane c from plane 0 of image c, in the first image's size and order. Positions
+    /// that an image lacks are read as in `crop`.
     /// @throws Exception if there are no images.
     static Image<T> merge(const std::vector<Image<T>>& images);
 
@@ -156,7 +158,7 @@ public:
     // element count negative, and otherwise `Exception`.
 
     /// Cuts a region out of every plane. It is *not* clipped: as with `at`, a position outside the
-    /// image reads a neighbouring row or plane, or `T(-1)` outside the array.
+    /// image reads a neighbouring row or plane, or `T(-1)` outside the array. No index wraps.
     static Image<T> crop(const Image<T>& image, Rect region);
 
     /// Puts a border of `value` around plane 0, read as rows whatever the order. The other planes

@@ -1,5 +1,4 @@
-// What is built on sorting the elements: the histogram with a bin for each whole number, and its
-// uses.
+// Sorting the elements, the histogram with a bin for each whole number, and what is built on it.
 
 #include <vnGpu/platform/kernel.h>
 #include <vnGpu/platform/numeric.h>

@@ -59,6 +59,7 @@ ImageHistogram ImageProcessor<T>::hist256(const Image<T>& image) {
         return histogram;
 
     const LaunchFrame frame(sites::hist256);
+    // Zeroed, as the second kernel reads it even if the first was refused.
     const auto partial = GpuBuffer<int>::create(slots * stride, 0);
     const auto total = deviceArray<int>(bins);
     const auto in = upload(image.data.get(), image.size);

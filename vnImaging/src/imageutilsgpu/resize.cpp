@@ -13,8 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-// Callers compare results exactly, so the order and the precision of every operation here are
-// fixed.
+// Callers compare results exactly, so each operation keeps its order and its precision.
 
 namespace vn {
 namespace {
@@ -149,19 +148,18 @@ Element<T> toIntensity(float value) {
 template <class Sampler, class T>
 class RowResampler {
 public:
-    RowResampler(int sourceWidth, int width)
-        : _sourceWidth(std::max(sourceWidth, 1)), _samples(_sourceWidth + std::size_t{2 * taps}),
-          _firstTaps(width), _weights(width) {
+    RowResampler(const Image<T>& image, int width)
+        : _sourceWidth(image.size > 0 ? image.width : 1),
+          _samples(_sourceWidth + std::size_t{2 * taps}), _firstTaps(width), _weights(width) {
         for (int x = 0; x < width; ++x) {
-            const float position = sourcePosition(x, sourceWidth, width);
+            const float position = sourcePosition(x, image.width, width);
             _firstTaps[x] =
                 static_cast<int>(std::min<std::int64_t>(Sampler::firstTap(position), _sourceWidth));
             _weights[x] = Sampler::weights(position);
         }
     }
 
-    /// Returns row `y` of a plane, resampled. It stays valid while any `taps` adjacent rows are
-    /// used.
+    /// Returns row `y` of a plane, resampled. Any `taps` adjacent rows are valid together.
     const float* row(const SourcePlane<T>& from, int y) {
         Row& slot = _rows[y % taps];
         const Element<T>* source = from.data + from.layout(0, y);
@@ -206,7 +204,7 @@ private:
 /// Blends across the columns first, then across the rows.
 template <class Sampler, class T>
 void interpolate(const Image<T>& image, Image<T>& result) {
-    RowResampler<Sampler, T> resampler(image.width, result.width);
+    RowResampler<Sampler, T> resampler(image, result.width);
     const int lastRow = std::max(image.height - 1, 0);
     for (int c = 0; c < image.channels; ++c) {
         const SourcePlane<T> from(image, c);

@@ -21,8 +21,24 @@ struct Truncated {
     }
 };
 
+/// A sum together with what rounding has taken from it. Without that, the mean would depend on
+/// how the device shares out the additions.
+struct CarefulSum {
+    VN_HOST_DEVICE_FN CarefulSum operator+(const CarefulSum& other) const {
+        const double total = rounded + other.rounded;
+        const double added = total - rounded;
+        const double error = (rounded - (total - added)) + (other.rounded - added);
+        return {total, lost + other.lost + error};
+    }
+
+    double value() const { return std::isfinite(rounded) ? rounded + lost : rounded; }
+
+    double rounded;
+    double lost;
+};
+
 struct Scaled {
-    VN_HOST_DEVICE_FN double operator()(double value) const { return value * factor; }
+    VN_HOST_DEVICE_FN CarefulSum operator()(double value) const { return {value * factor, 0}; }
 
     double factor;
 };
@@ -32,7 +48,7 @@ template <class T, class Addend>
 auto totalOf(const Image<T>& image, Addend addend) {
     using Total = decltype(addend(image.data[0]));
     const auto values = toDevice(image.data.get(), image.size);
-    return thrust::transform_reduce(values.begin(), values.end(), addend, Total(0),
+    return thrust::transform_reduce(values.begin(), values.end(), addend, Total{},
                                     thrust::plus<Total>());
 }
 
@@ -54,9 +70,9 @@ double ImageProcessor<T>::mean(const Image<T>& image) {
         return static_cast<double>(static_cast<long long>(sum(image))) / image.size;
     } else {
         // Scaled down by 2^32, no total of finite elements overflows.
-        const double total = totalOf(image, Scaled{1});
+        const double total = totalOf(image, Scaled{1}).value();
         return std::isfinite(total) ? total / image.size
-                                    : totalOf(image, Scaled{0x1p-32}) / image.size * 0x1p32;
+                                    : totalOf(image, Scaled{0x1p-32}).value() / image.size * 0x1p32;
     }
 }
 
