@@ -45,6 +45,13 @@ Image<T> blankLike(const Image<Source>& image) {
     return blankImage<T>(image.width, image.height, image.channels, image.order);
 }
 
+template <class T>
+Image<T> zerosLike(const Image<T>& image) {
+    Image<T> zeros = blankLike<T>(image);
+    std::fill_n(zeros.data.get(), zeros.size, Element<T>(0));
+    return zeros;
+}
+
 /// Returns the number of elements in each plane that there is.
 template <class T>
 int planeSize(const Image<T>& image) {

@@ -28,7 +28,11 @@ class Tracer {
 public:
     Tracer(int width, int height)
         : _width(width), _height(height), _pitch(width + std::ptrdiff_t{2}),
-          _cells(_pitch * (height + std::ptrdiff_t{2}), Background), _traced(_cells.size()) {}
+          _traced(_pitch * (height + std::ptrdiff_t{2})) {
+        _cells.reserve(_traced.size());
+        cpu::preferHugePages(_cells.data(), _traced.size());
+        _cells.resize(_traced.size(), Background);
+    }
 
     Cell* row(int y) { return &_cells[indexOf({0, y})]; }
 

@@ -140,7 +140,7 @@ Image<T> ImageProcessor<T>::equalizeHistogram(const Image<T>& image) {
     const LaunchFrame frame(sites::equalizeHistogram);
     const DeviceVector<int> cdf = countsBelow(image.data.get(), image.size);
     if (cdf.empty())
-        return Image<T>(image.width, image.height, image.channels, image.order);
+        return zerosLike(image);
 
     Image<T> result = blankLike<T>(image);
     const auto in = upload(image.data.get(), image.size);

@@ -102,7 +102,7 @@ template <class T>
 Image<T> emptyMask(const Image<T>& image) {
     if (image.channels != 1)
         throw Exception("Input image must be greyscale to be flood filled.");
-    return Image<T>(image.width, image.height, 1, image.order);
+    return zerosLike(image);
 }
 
 } // namespace

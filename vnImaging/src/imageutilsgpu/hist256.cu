@@ -1,4 +1,5 @@
 #include <vnGpu/platform/kernel.h>
+#include <vnGpu/platform/lanes.h>
 #include <vnGpu/platform/numeric.h>
 #include <vnImaging/imageprocessor.h>
 
@@ -23,9 +24,17 @@ histogram_smem_atomics(const T* input, int width, int height, T maxValue, int* p
 
     forEachBin([&](unsigned bin) { counters.values[bin] = 0; });
     const float scale = (bins - 1) / static_cast<float>(maxValue);
-    forEachIndex(width * height, [&](int i) {
-        const int bin = truncateInto<float>(scale * static_cast<float>(input[i]), bins - 1);
-        incrementShared(counters.values[bin]);
+    const int n = width * height;
+    forEachIndex(laneGroups(n), [&](int group) {
+        const int first = group * laneCount;
+        Lanes<T> spare;
+        const T* values = readClamped(input, first, 0, n, spare);
+        Lanes<int> bin;
+        forEachLane([&](int lane) {
+            bin[lane] = truncateInto<float>(scale * static_cast<float>(values[lane]), bins - 1);
+        });
+        for (int lane = 0; lane < smaller(laneCount, n - first); ++lane)
+            incrementShared(counters.values[bin[lane]]);
     });
     int* slot = partial + (block.index.y * block.grid.x + block.index.x) * stride;
     forEachBin([&](unsigned bin) { slot[bin] = counters.values[bin]; });
