@@ -6,7 +6,6 @@
 #include <vnImaging/image.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <utility>
 

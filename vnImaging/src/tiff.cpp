@@ -25,7 +25,8 @@ int noteMadeUpRows(TIFF*, void* madeUp, const char*, const char* format, va_list
     va_copy(copy, arguments);
     std::vsnprintf(text, sizeof text, format, copy);
     va_end(copy);
-    for (const char* sign : {"Premature end", "Corrupt JPEG data", "Improper JPEG strip"})
+    for (const char* sign : {"Premature end", "premature end", "bad Huffman code",
+                             "bad arithmetic code", "instead of RST", "Improper JPEG strip"})
         if (std::strstr(text, sign))
             *static_cast<bool*>(madeUp) = true;
     return 0;

@@ -4,7 +4,6 @@
 
 #include <vnGpu/platform/compiler.h>
 
-#include <climits>
 #include <cstring>
 #include <type_traits>
 
