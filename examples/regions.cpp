@@ -48,8 +48,14 @@ static Picture readPicture(const std::string& path) {
     } catch (const vn::Exception& error) {
         if (error.what() != std::string("Input image is not an 16 bit grayscale image."))
             throw;
-        return vn::convertTo16Bit(vn::TiffImporter::readTiff8(path));
     }
+    try {
+        return vn::convertTo16Bit(vn::TiffImporter::readTiff8(path));
+    } catch (const vn::Exception& error) {
+        if (error.what() != std::string("Input image is not an 8 bit grayscale image."))
+            throw;
+    }
+    throw std::runtime_error("Not 8-bit grey, 16-bit grey or 16-bit colour: " + path);
 }
 
 template <class T>
@@ -97,7 +103,7 @@ int main(int argc, char** argv) try {
     const auto options = std::remove(paths.begin(), paths.end(), "--show");
     const bool show = options != paths.end();
     paths.erase(options, paths.end());
-    if (paths.empty() || paths.size() > 2)
+    if (paths.empty() || paths.size() > 2 || paths.back().rfind("--", 0) == 0)
         throw std::runtime_error("Usage: regions output-folder [--show] [input.tif]");
 
     TIFFSetErrorHandler(nullptr); // the exceptions say enough

@@ -36,6 +36,7 @@ build() {
     local strict=OFF
     [[ -z ${CI:-} ]] || strict=ON
     cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=$strict | sed -n 's/^-- vn: /vn: /p'
+    echo "Building in build/$1 ..."
     quietly cmake --build "build/$1"
 }
 
