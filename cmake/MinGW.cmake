@@ -17,7 +17,11 @@ if(NOT CMAKE_IN_TRY_COMPILE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
         file(COPY ${path} DESTINATION ${CMAKE_BINARY_DIR}/bin)
     endforeach()
 
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine
-        CACHE STRING "")
+    # With random addresses, one start in a few thousand finds a page of Wine's taken by the heap.
+    set(fixedAddresses setarch --addr-no-randomize)
+    execute_process(COMMAND ${fixedAddresses} true RESULT_VARIABLE refused ERROR_QUIET)
+    if(refused)
+        set(fixedAddresses)
+    endif()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${fixedAddresses} wine CACHE STRING "")
 endif()
