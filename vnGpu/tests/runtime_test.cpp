@@ -2,7 +2,10 @@
 
 #include <vnGpu/vnGpu.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <thread>
 
 extern "C" VN_GPU_API int NvOptimusEnablementCuda;
 
@@ -30,6 +33,12 @@ TEST(CudaUtils, RoundsUp) {
 
     const dim3 grid = CudaUtils::getGridSize(dim3(16, 8, 4), 100, 33);
     EXPECT_THAT((std::vector{grid.x, grid.y, grid.z}), testing::ElementsAre(3, 13, 1));
+}
+
+TEST(Numeric, RefusesWhatOnlyStandsForANumber) {
+    const auto saturate = [](auto value) -> decltype(device::saturateTo<int>(value)) { return 0; };
+    EXPECT_TRUE((std::is_invocable_v<decltype(saturate), float>));
+    EXPECT_FALSE((std::is_invocable_v<decltype(saturate), std::reference_wrapper<float>>));
 }
 
 TEST(FailureReport, ShowsTheRuntimesRefusalInTwoLines) {
@@ -92,6 +101,19 @@ TEST_F(Timer, GivesATimeOnlyAfterStartAndStop) {
     GpuBuffer<int>::create(1 << 22, 0); // lets time pass
     timer.startTimer();
     EXPECT_TRUE(std::isnan(timer.elapsed()));
+}
+
+TEST_F(Timer, CountsMilliseconds) {
+    using Milliseconds = std::chrono::duration<float, std::milli>;
+    const GpuTimer timer;
+    const auto before = std::chrono::steady_clock::now();
+    timer.startTimer();
+    cudaDeviceSynchronize(); // a driver may hold the event back
+    std::this_thread::sleep_for(Milliseconds(20));
+    timer.stopTimer();
+    const float elapsed = timer.elapsed();
+    EXPECT_GT(elapsed, 2);
+    EXPECT_LT(elapsed, 2 * Milliseconds(std::chrono::steady_clock::now() - before).count());
 }
 
 } // namespace

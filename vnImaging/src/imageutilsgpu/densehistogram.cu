@@ -37,11 +37,9 @@ applyCdf(const T* input, T* output, const int* cdf, int count, int bins, int lev
 namespace vn {
 namespace {
 
+template <class T>
 struct IsNumber {
-    template <class T>
-    VN_HOST_DEVICE_FN bool operator()(T value) const {
-        return value == value;
-    }
+    VN_HOST_DEVICE_FN bool operator()(T value) const { return value == value; }
 };
 
 /// Compares a bin's number with an element, in the arithmetic of the element.
@@ -59,8 +57,8 @@ DeviceVector<T> sorted(const T* values, int count) {
     auto end = data.end();
     // A NaN in the sort would leave the numbers in an order that depends on the device.
     if constexpr (std::is_floating_point_v<T>)
-        if (thrust::count_if(data.begin(), end, IsNumber()) < count)
-            end = thrust::partition(data.begin(), end, IsNumber());
+        if (thrust::count_if(data.begin(), end, IsNumber<T>()) < count)
+            end = thrust::partition(data.begin(), end, IsNumber<T>());
     thrust::sort(data.begin(), end);
     return data;
 }

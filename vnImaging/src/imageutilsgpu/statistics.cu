@@ -14,8 +14,8 @@
 namespace vn {
 namespace {
 
+template <class T>
 struct Truncated {
-    template <class T>
     VN_HOST_DEVICE_FN unsigned long long operator()(T value) const {
         return device::saturateTo<unsigned long long>(value);
     }
@@ -56,7 +56,7 @@ auto totalOf(const Image<T>& image, Addend addend) {
 
 template <class T>
 unsigned long long ImageProcessor<T>::sum(const Image<T>& image) {
-    return image.size > 0 ? totalOf(image, Truncated()) : 0;
+    return image.size > 0 ? totalOf(image, Truncated<Element<T>>()) : 0;
 }
 
 template <class T>

@@ -9,28 +9,33 @@
 
 namespace vn::device {
 
-template <class T>
+/// Refuses what only stands for a number, such as the reference that Thrust may hand a functor on a
+/// GPU: it would convert silently, but be taken for an integer.
+template <class... T>
+using IfArithmetic = std::enable_if_t<std::conjunction_v<std::is_arithmetic<T>...>>;
+
+template <class T, class = IfArithmetic<T>>
 VN_HOST_DEVICE_FN T smaller(T a, T b) {
     return b < a ? b : a;
 }
 
-template <class T>
+template <class T, class = IfArithmetic<T>>
 VN_HOST_DEVICE_FN T larger(T a, T b) {
     return a < b ? b : a;
 }
 
-template <class T>
+template <class T, class = IfArithmetic<T>>
 VN_HOST_DEVICE_FN T clampTo(T value, T low, T high) {
     return smaller(larger(value, low), high);
 }
 
 /// Truncates into 0 to `top`, with 0 for NaN.
-template <class Real>
+template <class Real, class = IfArithmetic<Real>>
 VN_HOST_DEVICE_FN int truncateInto(Real value, Real top) {
     return static_cast<int>(smaller(top, larger(Real(0), value)));
 }
 
-template <class To, class From>
+template <class To, class From, class = IfArithmetic<To, From>>
 VN_HOST_DEVICE_FN To bitCast(From from) {
     static_assert(sizeof(To) == sizeof(From));
     To to;
@@ -40,7 +45,7 @@ VN_HOST_DEVICE_FN To bitCast(From from) {
 
 /// Truncates toward zero, saturating, with 0 for NaN. An integer `value` is cast.
 /// Even on a GPU a cast would not do: from or to 64 bits it turns NaN into the sign bit.
-template <class Integer, class T>
+template <class Integer, class T, class = IfArithmetic<Integer, T>>
 VN_HOST_DEVICE_FN Integer saturateTo(T value) {
     if constexpr (std::is_floating_point_v<T>) {
         constexpr Integer highest = std::make_unsigned_t<Integer>(-1) >> std::is_signed_v<Integer>;
@@ -54,7 +59,7 @@ VN_HOST_DEVICE_FN Integer saturateTo(T value) {
 }
 
 /// Converts as a GPU stores a floating value: integers saturate at 32 bits and keep the low bits.
-template <class T, class Real>
+template <class T, class Real, class = IfArithmetic<T, Real>>
 VN_HOST_DEVICE_FN T toElement(Real value) {
     if constexpr (std::is_floating_point_v<T>)
         return static_cast<T>(value);
