@@ -69,9 +69,6 @@ const Blobs& blobs(int side) {
     return cached(side, [](int n) { return Blobs(n); });
 }
 
-/// Uneven weights, so that nobody can take them for separable.
-const vn::LaplacianOfGaussian weights(5, 1.0f);
-
 /// Wraps `work(side)`, whose result must not be optimised away.
 template <class Work>
 Call call(const std::string& name, Work work) {
@@ -100,20 +97,34 @@ Call copy(int bytesPerPixel) {
 }
 
 template <class T>
-Comparison filtering(const std::string& name, double target) {
-    return {call("applyFilter 5x5" + name,
-                 [](int n) { return vn::ImageProcessor<T>::applyFilter(noise<T>(n), weights); }),
-            opencv("filter2D" + name,
-                   [](int n, cv::Mat& out) {
+std::string sizeAndDepth(int size) {
+    return std::to_string(size) + (sizeof(T) == 1 ? ", 8-bit" : sizeof(T) == 4 ? ", float" : "");
+}
+
+template <class T>
+Comparison filtering(int size, double target) {
+    // Uneven weights, so that nobody can take them for separable.
+    const vn::LaplacianOfGaussian weights(size, size / 5.0f);
+    return {call("applyFilter " + sizeAndDepth<T>(size),
+                 [=](int n) { return vn::ImageProcessor<T>::applyFilter(noise<T>(n), weights); }),
+            opencv("filter2D " + sizeAndDepth<T>(size),
+                   [=](int n, cv::Mat& out) {
                        cv::filter2D(matOf(noise<T>(n)), out, -1,
-                                    cv::Mat(5, 5, CV_32F, weights.filter()));
+                                    cv::Mat(size, size, CV_32F, weights.filter()));
                    }),
             target};
 }
 
 template <class T>
-std::string sizeAndDepth(int size) {
-    return std::to_string(size) + (sizeof(T) == 1 ? ", 8-bit" : "");
+Comparison blurring(int size, float sigma, double target) {
+    return {
+        call("gaussianBlur " + sizeAndDepth<T>(size),
+             [=](int n) { return vn::ImageProcessor<T>::gaussianBlur(noise<T>(n), size, sigma); }),
+        opencv("GaussianBlur " + sizeAndDepth<T>(size),
+               [=](int n, cv::Mat& out) {
+                   cv::GaussianBlur(matOf(noise<T>(n)), out, {size, size}, sigma);
+               }),
+        target};
 }
 
 template <class T>
@@ -129,20 +140,21 @@ Call medianBlur(int size) {
 }
 
 void addFilters(std::vector<Comparison>& rows) {
-    const Call blur =
-        call("gaussianBlur 5x5", [](int n) { return Ops::gaussianBlur(noise(n), 5, 1.2f); });
-    const Call cvBlur = opencv("GaussianBlur", [](int n, cv::Mat& out) {
-        cv::GaussianBlur(matOf(noise(n)), out, {5, 5}, 1.2);
-    });
     const Call median3D = call("medianFilter3D 3", [](int n) {
         std::unique_ptr<ushort[]> result(new ushort[n * n]);
         vn::GpuAlgorithms<ushort>::medianFilter3D(noise(n).data.get(), result.get(), n / 8, n / 8,
                                                   64, 3);
         return result;
     });
-    rows.insert(rows.end(), {filtering<ushort>("", 0.5),
-                             filtering<float>(", float", 1.5),
-                             {blur, cvBlur, 1.5},
+    const Comparison largeFilter = filtering<ushort>(15, noTarget);
+    rows.insert(rows.end(), {filtering<ushort>(5, 0.5),
+                             filtering<float>(5, 1.5),
+                             largeFilter,
+                             {filtering<float>(15, noTarget).ours, largeFilter.ours, 1.2},
+                             blurring<ushort>(5, 1.2f, 1.5),
+                             // OpenCV's is separable, which would change our bits.
+                             blurring<ushort>(31, 5, noTarget),
+                             blurring<uchar>(31, 5, noTarget),
                              {median<ushort>(3), medianBlur<ushort>(3), 1.25},
                              {median<ushort>(5), medianBlur<ushort>(5), 0.5},
                              {median<uchar>(7), medianBlur<uchar>(7), 0.5},

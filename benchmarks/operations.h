@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct Comparison {
     Call yardstick;
     double target; ///< for our time over the yardstick's
 };
+
+inline constexpr double noTarget = std::numeric_limits<double>::infinity();
 
 std::vector<Comparison> comparisons();
 

@@ -153,6 +153,7 @@ TYPED_TEST(Algorithms, ConvolveAsTheReference) {
         auto weights = randomElements<float>(s.size * s.size, 2);
         for (float& weight : weights)
             weight /= 700;
+        weights[0] = -1.25f; // so that they are no average
         for (const auto& data :
              {randomElements<TypeParam>(s.count()), mixedElements<TypeParam>(s.count())})
             EXPECT_TRUE(
@@ -254,6 +255,23 @@ TEST_F(Filters, GiveHandComputedValues) {
     EXPECT_THAT(multiplied<int>({65536, 2, -65536}, 65536, 1000000),
                 ElementsAre(1000000, 131072, INT_MIN));
     EXPECT_THAT(multiplied<float>({2, 1.9f, 0.7f, -3.5f}, 1, 1.5f), ElementsAre(1.5f, 1, 0, -3));
+}
+
+TEST_F(Filters, SaturateOnlyAnAverage) {
+    using testing::ElementsAre;
+    using Word = unsigned short;
+    // As normalised weights do by rounding, these add up to a little over 1.
+    const Shape s{1, 1, 255};
+    std::vector<float> weights(255 * 255, 1.005f / (255 * 255));
+    EXPECT_THAT(convolved<unsigned char>({255}, s, weights), ElementsAre(255));
+    EXPECT_THAT(convolved<Word>({65535}, s, weights), ElementsAre(65535));
+    EXPECT_THAT(convolved<short>({32767}, s, weights), ElementsAre(32767));
+    EXPECT_THAT(convolved<short>({-32768}, s, weights), ElementsAre(-32768));
+    EXPECT_THAT(convolved<int>({65535}, s, weights), ElementsAre(testing::Gt(65535)));
+
+    weights[0] = -1e-9f;
+    EXPECT_THAT(convolved<Word>({65535}, s, weights), ElementsAre(testing::Lt(1000)));
+    EXPECT_THAT(convolved<Word>({65535}, {1, 1, 1}, {1.0001f}), ElementsAre(5));
 }
 
 TEST_F(Filters, Median2DPlacesNaNAndBothZerosAsAnExchangeSort) {

@@ -24,6 +24,9 @@ public:
     /// Sums are single precision for every type. Integer results are truncated and saturate at
     /// 32 bits (at 0 for unsigned types), then *wrap* into 8 or 16 bits: an unsigned char sum of
     /// 300 is stored as 44.
+    ///
+    /// Only an average saturates to the range of 8 or 16 bits instead: no weight is negative, and
+    /// they add up to at most 1, plus a float's epsilon for each weight.
     static void convolve2D(const Element<T>* input, Element<T>* output, int rows, int cols,
                            const float* kernel, int kernelSize);
 

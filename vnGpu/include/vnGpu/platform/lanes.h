@@ -35,6 +35,12 @@ VN_DEVICE_FN int stepClamped(int position, int step, int extent) {
     return position + clampTo(step, -position, extent - 1 - position);
 }
 
+/// Returns whether the lanes from `col` on, and `reach` more columns to each side, lie in a line of
+/// `cols` elements.
+VN_DEVICE_FN bool lanesAreInside(int col, int reach, int cols) {
+    return reach <= col && reach + laneCount <= cols - col;
+}
+
 /// Returns the lanes that start `step` columns from `col` in a line of `cols` elements whose ends
 /// repeat. They lie in the line itself or, across an end, in `spare`.
 template <class T>
