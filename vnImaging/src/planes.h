@@ -57,6 +57,19 @@ int planeSize(const Image<T>& image) {
     return image.size > 0 ? image.width * image.height : 0;
 }
 
+/// A plane as it is stored: columns in the column orders, and rows in any other.
+struct Lines {
+    int count;
+    int length;
+};
+
+template <class T>
+Lines linesOf(const Image<T>& image) {
+    const bool columns =
+        image.order == DataOrder::ColumnMajor || image.order == DataOrder::ColumnMajorFlipped;
+    return columns ? Lines{image.width, image.height} : Lines{image.height, image.width};
+}
+
 /// Returns an image whose plane 0 the caller will write, and whose other planes are 0.
 template <class T>
 Image<T> blankPlane0(std::int64_t width, std::int64_t height, int channels, DataOrder order) {

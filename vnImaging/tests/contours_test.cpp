@@ -24,8 +24,8 @@ using Contour = std::vector<Point>;
 using Contours = std::vector<Contour>;
 
 /// '#' is 255, '.' is 0 and anything else 128.
-Image<Byte> picture(const std::vector<std::string>& rows) {
-    return drawn<Byte>({int(rows[0].size()), int(rows.size())}, [&](int x, int y, int) {
+Image<Byte> picture(const std::vector<std::string>& rows, DataOrder order = DataOrder::RowMajor) {
+    return drawn<Byte>({int(rows[0].size()), int(rows.size()), 1, order}, [&](int x, int y, int) {
         return rows[y][x] == '#' ? 255 : rows[y][x] == '.' ? 0 : 128;
     });
 }
@@ -120,7 +120,8 @@ TEST(Tracing, GivesKnownContours) {
         {{".#.", "###", ".#."}, {{{1, 0}, {2, 1}, {1, 2}, {0, 1}}}},
         {{"##-##", "##-##"}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}}};
     for (const auto& [rows, expected] : cases)
-        EXPECT_EQ(Ops<Byte>::traceBoundary(picture(rows), 255), expected);
+        for (const DataOrder order : knownOrders)
+            EXPECT_EQ(Ops<Byte>::traceBoundary(picture(rows, order), 255), expected) << int(order);
 
     const Image<Byte> holed =
         drawn<Byte>({7, 7}, [](int x, int y, int) { return x == 3 && y == 3 ? 0 : 255; });
@@ -179,7 +180,7 @@ TYPED_TEST(RandomContours, AreTracedAsTheReference) {
     const Element<T> white = whiteValue<T>;
     const Elements<T> palettes[] = {
         {0, white}, {0, 0, white}, {0, white, white, white}, {0, 7, white, white}};
-    for (const Shape s : {Shape{1, 30}, {30, 1}, {67, 41, 2, DataOrder::ColumnMajor}})
+    for (const Shape s : {Shape{1, 30}, {30, 1}, {67, 41, 2, unknownOrder}})
         for (const Elements<T>& palette : palettes) {
             const Image<T> image = imageOf<T>(s, drawFrom(palette, s.count()));
             for (const T value : {whiteValue<T>, T(0), T(7)})

@@ -148,9 +148,9 @@ TEST(Crop, NeverWraps) {
     EXPECT_THROW(Ops<int>::crop(image, {0, 0, 65536, 65536}), std::bad_alloc);
 }
 
-TYPED_TEST(Geometry, PadsAndUnpadsPlane0AsRows) {
+TYPED_TEST(Geometry, PadsAndUnpadsPlane0) {
     using T = TypeParam;
-    const DataOrder order = DataOrder::ColumnMajor;
+    const DataOrder order = unknownOrder; // is read as rows
     Elements<T> padded{9, 9, 9, 9, 9, 9, 1, 2, 3, 9, 9, 4, 5, 6, 9};
     padded.resize(40, 9);
     const Image<T> image = imageOf<T>({3, 2, 2, order}, {1, 2, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7});
@@ -159,6 +159,16 @@ TYPED_TEST(Geometry, PadsAndUnpadsPlane0AsRows) {
                  imageOf<T>({3, 2, 2, order}, {1, 2, 3, 4, 5, 6}));
     EXPECT_IMAGE(Ops<T>::padImage(imageOf<T>({0, 1}), 1, 9), imageOf<T>({2, 3}, Elements<T>(6, 9)));
     EXPECT_IMAGE(Ops<T>::removePadding(image, 1), imageOf<T>({1, 0, 2, order}));
+
+    for (const DataOrder known : knownOrders) {
+        const auto inOrder = [&](int width, int height, const Elements<T>& rows) {
+            return drawn<T>({width, height, 1, known},
+                            [&](int x, int y, int) { return rows[y * width + x]; });
+        };
+        const Image<T> bare = inOrder(3, 2, elementsOf(image)), framed = inOrder(5, 4, padded);
+        EXPECT_IMAGE(Ops<T>::padImage(bare, 1, 9), framed);
+        EXPECT_IMAGE(Ops<T>::removePadding(framed, 1), bare);
+    }
 }
 
 TEST(Padding, HasLimits) {
@@ -168,6 +178,7 @@ TEST(Padding, HasLimits) {
     EXPECT_REFUSED(Ops<float>::padImage(image, -1, 0), "pad = -1");
     EXPECT_REFUSED(Ops<float>::removePadding(image, -1), "pad = -1");
     EXPECT_REFUSED(Ops<float>::removePadding(image, 2), "pad = 2");
+    EXPECT_REFUSED(Ops<float>::removePadding(imageOf<float>({8, 3}), 2), "pad = 2");
     EXPECT_REFUSED(Ops<float>::removePadding(image, INT_MAX), "pad = 2147483647");
     EXPECT_REFUSED(Ops<float>::padImage({}, 1, 0), "image.channels = 0");
     EXPECT_THROW(Ops<float>::padImage(image, INT_MAX, 0), std::bad_alloc);

@@ -182,16 +182,18 @@ TYPED_TEST(DeviceOperations, ApplyWindowAndLevel) {
 TYPED_TEST(DeviceOperations, FilterThePlanesTheyPromise) {
     using T = TypeParam;
     using A = GpuAlgorithms<T>;
-    for (const Shape s : {Shape{9, 5}, {4, 7, 2, DataOrder::ColumnMajor}, {5, 3, 3}, {1, 6, 4}}) {
+    for (const Shape s : inEveryOrder({{9, 5}, {4, 7, 2}, {5, 3, 3}, {1, 6, 4}})) {
+        const bool byColumns =
+            s.order == DataOrder::ColumnMajor || s.order == DataOrder::ColumnMajorFlipped;
+        const int rows = byColumns ? s.width : s.height, cols = byColumns ? s.height : s.width;
         const Image<T> image = tameImage<T>(s);
         const GaussianFilter gauss(3, 0.8f);
         Image<T> expected = imageOf<T>(s);
-        A::medianFilter2D(&image.data[0], &expected.data[0], s.height, s.width, 3);
+        A::medianFilter2D(&image.data[0], &expected.data[0], rows, cols, 3);
         EXPECT_IMAGE(Ops<T>::medianFilter(image, 3), expected);
 
         for (int start = 0; start < image.size; start += s.width * s.height) {
-            A::convolve2D(&image.data[start], &expected.data[start], s.height, s.width,
-                          gauss.filter(), 3);
+            A::convolve2D(&image.data[start], &expected.data[start], rows, cols, gauss.filter(), 3);
             if (start == 0) {
                 EXPECT_IMAGE(Ops<T>::applyFilter(image, gauss), expected);
             }
@@ -248,6 +250,12 @@ TEST_F(KnownValues, OfArithmetic) {
     for (const Word divisor : {Word{7}, Word{257}})
         EXPECT_IMAGE(Ops<Word>::divide(tall, divisor),
                      mapped(tall, [=](int v) { return v / divisor; }));
+}
+
+TEST_F(KnownValues, OfAveragesOfWhite) {
+    const Image<Word> white = rowOf<Word>({65535});
+    EXPECT_IMAGE(Ops<Word>::applyFilter(white, MeanFilter(43)), white);
+    EXPECT_IMAGE(Ops<Word>::gaussianBlur(white, 129, 13.5f), white);
 }
 
 TEST_F(KnownValues, OfHistograms) {

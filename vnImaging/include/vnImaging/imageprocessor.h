@@ -122,7 +122,8 @@ public:
     /// @throws Exception unless `T` is unsigned char and there is exactly one channel.
     static T thresholdOtsu(const Image<T>& image);
 
-    // Filters. They read a plane as `height` rows of `width` elements, whatever the order. See
+    // Filters. Weights apply to the lines as they are stored, so on the picture they act transposed
+    // in the column orders and mirrored in the flipped ones. An unknown order is read as rows. See
     // `GpuAlgorithms` for their edges, rounding and limits.
 
     /// Convolves plane 0; the other planes of the result are 0. [device]
@@ -161,12 +162,12 @@ public:
     /// image reads a neighbouring row or plane, or `T(-1)` outside the array. No index wraps.
     static Image<T> crop(const Image<T>& image, Rect region);
 
-    /// Puts a border of `value` around plane 0, read as rows whatever the order. The other planes
-    /// of the result are all `value`. Infinity becomes the largest finite value.
+    /// Puts a border of `value` around plane 0; the other planes of the result are all `value`.
+    /// Infinity becomes the largest finite value. An unknown order is read as rows.
     /// @throws Exception if `pad` is negative or there is no plane.
     static Image<T> padImage(const Image<T>& image, const int& pad, const T& value);
 
-    /// Takes a border off plane 0, read as rows whatever the order. The other planes are 0.
+    /// Takes a border off plane 0; the other planes are 0. An unknown order is read as rows.
     /// @throws Exception if `pad` is negative or more than there is, or there is no plane.
     static Image<T> removePadding(const Image<T>& image, const int& pad);
 
@@ -183,8 +184,12 @@ public:
     // Contours.
 
     /// Returns the boundaries, outer ones clockwise, of the 8-connected regions that equal `value`
-    /// in plane 0, read as rows whatever the order. A line one pixel thick is walked out and back,
-    /// up to three times. An image with no plane has no contours.
+    /// in plane 0. They are the same in all four orders; an unknown order is read as rows. An image
+    /// with no plane has no contours.
+    ///
+    /// A contour's length is *not* a perimeter. Whenever the walk does not re-enter its start from
+    /// below, it goes on, and can repeat the whole contour up to three times, on thick regions too.
+    /// A line one pixel thick is walked out and back.
     ///
     /// Expects a mask of two values: the background is 0 for a positive `value` and `whiteValue`
     /// otherwise, and regions that only a third value divides may be missed.

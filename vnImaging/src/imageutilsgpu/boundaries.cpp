@@ -101,6 +101,11 @@ std::vector<Contour> ImageProcessor<T>::traceBoundary(const Image<T>& image, con
     using E = Element<T>;
     if (image.size == 0)
         return {};
+    if (isKnown(image.order) && image.order != DataOrder::RowMajor) {
+        Image<T> rows = blankImage<T>(image.width, image.height, 1, DataOrder::RowMajor);
+        copyToPlane(rows, 0, image, 0);
+        return traceBoundary(rows, value);
+    }
     const E region = static_cast<E>(value);
     const E background = region > 0 ? E(0) : whiteValue<E>;
     Tracer tracer(image.width, image.height);

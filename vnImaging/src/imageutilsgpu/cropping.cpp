@@ -40,10 +40,11 @@ Image<T> ImageProcessor<T>::padImage(const Image<T>& image, const int& pad, cons
     const E fill = std::min(static_cast<E>(value), std::numeric_limits<E>::max());
     E* const begin = result.data.get();
     E* written = begin;
-    for (int y = 0; y < image.height && image.size > 0; ++y) {
-        E* const row = begin + (pad + y) * result.width + pad;
-        std::fill(written, row, fill);
-        written = std::copy_n(image.data.get() + y * image.width, image.width, row);
+    const Lines from = linesOf(image), to = linesOf(result);
+    for (int i = 0; i < from.count && image.size > 0; ++i) {
+        E* const line = begin + (pad + i) * to.length + pad;
+        std::fill(written, line, fill);
+        written = std::copy_n(image.data.get() + i * from.length, from.length, line);
     }
     std::fill(written, begin + result.size, fill);
     return result;
@@ -59,9 +60,10 @@ Image<T> ImageProcessor<T>::removePadding(const Image<T>& image, const int& pad)
 
     Image<T> result =
         blankPlane0<T>(image.width - 2 * pad, image.height - 2 * pad, image.channels, image.order);
-    for (int y = 0; y < result.height && result.size > 0; ++y)
-        std::copy_n(image.data.get() + (pad + y) * image.width + pad, result.width,
-                    result.data.get() + y * result.width);
+    const Lines from = linesOf(image), to = linesOf(result);
+    for (int i = 0; i < to.count && result.size > 0; ++i)
+        std::copy_n(image.data.get() + (pad + i) * from.length + pad, to.length,
+                    result.data.get() + i * to.length);
     return result;
 }
 

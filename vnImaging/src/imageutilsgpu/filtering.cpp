@@ -10,8 +10,9 @@ namespace {
 template <class T>
 void convolvePlane(const Image<T>& image, int c, const ImageFilter2D& filter, Image<T>& result) {
     const int start = c * planeSize(image);
-    GpuAlgorithms<T>::convolve2D(image.data.get() + start, result.data.get() + start, image.height,
-                                 image.width, filter.filter(), filter.size());
+    const Lines lines = linesOf(image);
+    GpuAlgorithms<T>::convolve2D(image.data.get() + start, result.data.get() + start, lines.count,
+                                 lines.length, filter.filter(), filter.size());
 }
 
 } // namespace
@@ -39,7 +40,8 @@ Image<T> ImageProcessor<T>::medianFilter(const Image<T>& image, const int& size)
     checkFilterSize(size);
     checkPlane(image);
     Image<T> result = blankPlane0(image);
-    GpuAlgorithms<T>::medianFilter2D(image.data.get(), result.data.get(), image.height, image.width,
+    const Lines lines = linesOf(image);
+    GpuAlgorithms<T>::medianFilter2D(image.data.get(), result.data.get(), lines.count, lines.length,
                                      size);
     return result;
 }
