@@ -1,12 +1,11 @@
 #include <vnImaging/correctionmap.h>
 
-#include "matdamage.h"
+#include "matarray.h"
+#include "matlevel5.h"
 #include "planes.h"
 
 #include <matio.h>
 
-#include <array>
-#include <climits>
 #include <string>
 #include <utility>
 
@@ -39,31 +38,23 @@ std::unique_ptr<Buffer<double>> readAs(mat_t& file, matvar_t& variable, int coun
     return values;
 }
 
-std::unique_ptr<Buffer<double>> readNumbers(mat_t& file, matvar_t& variable, int count) {
-    switch (variable.class_type) {
-    case MAT_C_DOUBLE:
-        return readAs<double>(file, variable, count);
-    case MAT_C_SINGLE:
-        return readAs<float>(file, variable, count);
-    case MAT_C_INT8:
-        return readAs<mat_int8_t>(file, variable, count);
-    case MAT_C_UINT8:
-        return readAs<mat_uint8_t>(file, variable, count);
-    case MAT_C_INT16:
-        return readAs<mat_int16_t>(file, variable, count);
-    case MAT_C_UINT16:
-        return readAs<mat_uint16_t>(file, variable, count);
-    case MAT_C_INT32:
-        return readAs<mat_int32_t>(file, variable, count);
-    case MAT_C_UINT32:
-        return readAs<mat_uint32_t>(file, variable, count);
-    case MAT_C_INT64:
-        return readAs<mat_int64_t>(file, variable, count);
-    case MAT_C_UINT64:
-        return readAs<mat_uint64_t>(file, variable, count);
-    default:
+/// Does for versions 4 and 7.3 what `readLevel5` does.
+std::unique_ptr<Buffer<double>> readWithMatio(const char* path, const char* name, MatShape& shape) {
+    const std::unique_ptr<mat_t, decltype(&Mat_Close)> file(Mat_Open(path, MAT_ACC_RDONLY),
+                                                            Mat_Close);
+    // On Windows, matio may open a path that `isLevel5` could not.
+    if (!file || Mat_GetVersion(file.get()) == MAT_FT_MAT5)
         return nullptr;
-    }
+    const std::unique_ptr<matvar_t, decltype(&Mat_VarFree)> variable(
+        Mat_VarReadInfo(file.get(), name), Mat_VarFree);
+    if (!variable || !variable->dims || variable->isComplex || variable->isLogical)
+        return nullptr;
+    for (int i = 0; i < variable->rank; ++i)
+        if (!shape.add(variable->dims[i]))
+            return nullptr;
+    return withNumericClass(variable->class_type, [&](auto stored) {
+        return readAs<decltype(stored)>(*file, *variable, shape.count);
+    });
 }
 
 } // namespace
@@ -72,33 +63,12 @@ std::unique_ptr<Buffer<double>> Mat::readMatFile(const char* path, const char* n
                                                  int* extent1, int* extent2) {
     if (!path || !name)
         return nullptr;
-    const std::unique_ptr<mat_t, decltype(&Mat_Close)> file(Mat_Open(path, MAT_ACC_RDONLY),
-                                                            Mat_Close);
-    if (!file)
-        return nullptr;
-    const std::unique_ptr<matvar_t, decltype(&Mat_VarFree)> variable(
-        Mat_VarReadInfo(file.get(), name), Mat_VarFree);
-    if (!variable || !variable->dims || variable->rank > 3 || variable->isComplex ||
-        variable->isLogical)
-        return nullptr;
-
-    std::array<int, 3> extents{1, 1, 1};
-    std::size_t count = 1;
-    for (int i = 0; i < variable->rank; ++i) {
-        const std::size_t extent = variable->dims[i];
-        if (extent > INT_MAX || count * extent > INT_MAX)
-            return nullptr;
-        count *= extent;
-        extents[i] = static_cast<int>(extent);
-    }
-
-    if (Mat_GetVersion(file.get()) == MAT_FT_MAT5 && !isWholeMatArray(path, name, count))
-        return nullptr;
-    auto values = readNumbers(*file, *variable, static_cast<int>(count));
+    MatShape shape;
+    auto values = isLevel5(path) ? readLevel5(path, name, shape) : readWithMatio(path, name, shape);
     if (values) {
-        *extent0 = extents[0];
-        *extent1 = extents[1];
-        *extent2 = extents[2];
+        *extent0 = shape.extents[0];
+        *extent1 = shape.extents[1];
+        *extent2 = shape.extents[2];
     }
     return values;
 }
@@ -110,7 +80,7 @@ std::unique_ptr<Image<double>> loadCorrectionMap(const char* path,
                              "x" + toString(second);
     auto map = std::make_unique<Image<double>>();
     const auto values =
-        Mat::readMatFile(path, name.c_str(), &map->width, &map->height, &map->channels);
+        Mat::readMatFile(path, name.c_str(), &map->height, &map->width, &map->channels);
     if (!values)
         return nullptr;
     static_cast<Buffer<double>&>(*map) = std::move(*values);

@@ -1,4 +1,5 @@
 #include "files.h"
+#include "foreignmat.h"
 #include "images.h"
 
 #include <vnImaging/correctionmap.h>
@@ -39,6 +40,15 @@ const std::pair<mat_ft, matio_compression> formats[] = {{MAT_FT_MAT5, MAT_COMPRE
 
 std::vector<double> values = randomElements<double>(24);
 
+/// Enough for several of the reader's chunks, even compressed.
+const std::vector<double> manyValues = randomElements<double>(200 * 150 * 2);
+
+std::vector<double> elementsRead(const char* name) {
+    int extents[3];
+    const auto read = Mat::readMatFile("maps.mat", name, &extents[0], &extents[1], &extents[2]);
+    return read ? elementsOf(*read) : std::vector<double>();
+}
+
 void expectNothing(const char* path, const char* name) {
     int extents[] = {7, 8, 9};
     EXPECT_FALSE(Mat::readMatFile(path, name, &extents[0], &extents[1], &extents[2])) << name;
@@ -53,7 +63,8 @@ TEST_F(CorrectionMap, IsFoundByFilterAndNumbers) {
     const mat_uint64_t large = 1ull << 63;
     for (const auto& [version, compression] : formats) {
         MatWriter(version, compression)
-            .add("CorrMap_630_1024x768", MAT_C_DOUBLE, MAT_T_DOUBLE, {4, 3, 2}, values.data())
+            .add("CorrMap_630_1024x768", MAT_C_DOUBLE, MAT_T_DOUBLE, {200, 150, 2},
+                 manyValues.data())
             .add("CorrMap_590_-1x5", MAT_C_INT16, MAT_T_INT16, {1, 2}, shorts)
             .add("CorrMap_610_1x1", MAT_C_SINGLE, MAT_T_SINGLE, {1, 1}, &single)
             .add("CorrMap_650_1x1", MAT_C_UINT64, MAT_T_UINT64, {1, 1}, &large);
@@ -65,9 +76,9 @@ TEST_F(CorrectionMap, IsFoundByFilterAndNumbers) {
             s.order = DataOrder::ColumnMajor;
             EXPECT_IMAGE(*map, imageOf<double>(s, elements));
         };
-        expectMap(2, 1024, 768, {4, 3, 2}, values);
-        expectMap(0, -1, 5, {1, 2}, {-3, 4});
-        expectMap(7, -1, 5, {1, 2}, {-3, 4});
+        expectMap(2, 1024, 768, {150, 200, 2}, manyValues);
+        expectMap(0, -1, 5, {2, 1}, {-3, 4});
+        expectMap(7, -1, 5, {2, 1}, {-3, 4});
         expectMap(1, 1, 1, {1, 1}, {0.5});
         expectMap(3, 1, 1, {1, 1}, {0x1p63});
         EXPECT_FALSE(loadCorrectionMap("maps.mat", CorrectionMapFilter::Filter630, 1, 1));
@@ -104,29 +115,54 @@ TEST_F(CorrectionMap, AFileThatIsCutShortGivesNothing) {
     }
 }
 
-TEST_F(CorrectionMap, IsReadBigEndianAndAfterAnObject) {
-    const auto words = [](std::initializer_list<std::uint32_t> list) {
-        std::string bytes;
-        for (const std::uint32_t word : list)
-            bytes += {char(word >> 24), char(word >> 16), char(word >> 8), char(word)};
-        return bytes;
-    };
-    const std::string header = std::string(124, ' ') + std::string("\1\0MI", 4);
-    const std::string object = words({14, 24, 6, 8, MAT_C_OPAQUE, 0, 0x10001, 'o' << 24});
-    const auto array =
-        [&](std::uint32_t columns) { // of bytes, both it and its name in the short form
-            return words({14, 48, 6, 8, MAT_C_DOUBLE, 0, 5, 8, 1, columns, 0x10001, 'm' << 24,
-                          columns << 16 | 2, 0x01020304});
+TEST_F(CorrectionMap, IsReadFromNumbersOfEveryTypeAndByteOrder) {
+    for (const ForeignMat& mat : foreignMats) {
+        const auto expectRead = [&](matio_classes kind, matio_types type, auto zero) {
+            using T = decltype(zero);
+            const std::vector<T> numbers{1, Limits<T>::lowest(), Limits<T>::max()};
+            const std::string stored = mat.element(type, mat.bytesOf(numbers));
+            for (const matio_classes itsClass : {kind, MAT_C_DOUBLE}) {
+                writeFile("maps.mat", mat.header() + mat.variable("m", itsClass, {1, 3}, stored));
+                EXPECT_EQ(elementsRead("m"), std::vector<double>(numbers.begin(), numbers.end()))
+                    << type;
+            }
         };
-    writeFile("maps.mat", header + object + array(3));
-    int extents[3];
-    const auto read = Mat::readMatFile("maps.mat", "m", &extents[0], &extents[1], &extents[2]);
-    ASSERT_TRUE(read);
-    EXPECT_ELEMENTS(*read, 1, 2, 3);
-
-    writeFile("maps.mat", header + array(4000)); // more than the short form holds
-    expectNothing("maps.mat", "m");
+        expectRead(MAT_C_DOUBLE, MAT_T_DOUBLE, double());
+        expectRead(MAT_C_SINGLE, MAT_T_SINGLE, float());
+        expectRead(MAT_C_INT8, MAT_T_INT8, std::int8_t());
+        expectRead(MAT_C_UINT8, MAT_T_UINT8, std::uint8_t());
+        expectRead(MAT_C_INT16, MAT_T_INT16, std::int16_t());
+        expectRead(MAT_C_UINT16, MAT_T_UINT16, std::uint16_t());
+        expectRead(MAT_C_INT32, MAT_T_INT32, std::int32_t());
+        expectRead(MAT_C_UINT32, MAT_T_UINT32, std::uint32_t());
+        expectRead(MAT_C_INT64, MAT_T_INT64, 0LL);
+        expectRead(MAT_C_UINT64, MAT_T_UINT64, 0ULL);
+    }
 }
+
+#if defined(__linux__)
+
+TEST_F(CorrectionMap, BelievesNoSizeThatIsOnlyClaimed) {
+    const long before = peakKibibytes();
+    for (const ForeignMat& mat : foreignMats) {
+        const std::string oneField = mat.element(MAT_T_INT32, mat.bytesOf<int>({8})) +
+                                     mat.element(MAT_T_INT8, std::string("field\0\0\0", 8));
+        const std::string bytes = mat.element(MAT_T_UINT8, "\1\2\3");
+        writeFile("maps.mat", mat.header() + mat.variable("object", MAT_C_OPAQUE, {}, bytes) +
+                                  mat.variable("struct", MAT_C_STRUCT, {1, 1 << 22}, oneField) +
+                                  mat.variable("huge", MAT_C_DOUBLE, {1 << 14, 1 << 14},
+                                               mat.tag(MAT_T_DOUBLE, 1u << 31)) +
+                                  mat.variable("short", MAT_C_DOUBLE, {1, 5},
+                                               mat.bytesOf<int>({5 << 16 | MAT_T_UINT8, 0})) +
+                                  mat.variable("map", MAT_C_DOUBLE, {1, 3}, bytes));
+        EXPECT_THAT(elementsRead("map"), testing::ElementsAre(1, 2, 3));
+        for (const char* name : {"object", "struct", "huge", "short"})
+            expectNothing("maps.mat", name);
+    }
+    EXPECT_LT(peakKibibytes() - before, 100000);
+}
+
+#endif
 
 TEST_F(CorrectionMap, AnAlteredFileGivesNothing) {
     const auto alter = [](matio_compression compression, std::size_t offset) {
@@ -141,6 +177,17 @@ TEST_F(CorrectionMap, AnAlteredFileGivesNothing) {
     alter(MAT_COMPRESSION_NONE, 160); // the first extent, from 4 to 5
     for (std::size_t offset = 200; offset < 300; offset += 9)
         alter(MAT_COMPRESSION_ZLIB, offset);
+
+    // The checksum counts however far away it is, even beyond the numbers.
+    const ForeignMat mat{false, true};
+    std::string bytes =
+        mat.header() + mat.variable("map", MAT_C_DOUBLE, {1, 1},
+                                    mat.element(MAT_T_UINT8, "\7") + mat.bytesOf(manyValues));
+    writeFile("maps.mat", bytes);
+    EXPECT_THAT(elementsRead("map"), testing::ElementsAre(7));
+    bytes.back() ^= 1;
+    writeFile("maps.mat", bytes);
+    expectNothing("maps.mat", "map");
 }
 
 } // namespace

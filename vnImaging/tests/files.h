@@ -8,6 +8,10 @@
 #include <random>
 #include <string>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 namespace vn {
 
 /// A test that runs in an empty directory of its own.
@@ -37,5 +41,16 @@ inline std::string contentsOf(const std::string& path, std::ios::openmode mode =
 inline void writeFile(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
+
+#if defined(__linux__)
+
+/// Returns the most memory that the process has filled so far.
+inline long peakKibibytes() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+#endif
 
 } // namespace vn

@@ -21,6 +21,7 @@ struct ForeignTiff {
     int rowsPerStrip = 1000;
     int planes = PLANARCONFIG_CONTIG;
     bool tiled = false;
+    int greyScale = PHOTOMETRIC_MINISBLACK;
 
     static constexpr int width = 32, height = 21;
 
@@ -35,7 +36,7 @@ struct ForeignTiff {
             {TIFFTAG_SAMPLESPERPIXEL, samples},
             {TIFFTAG_COMPRESSION, compression},
             {TIFFTAG_PLANARCONFIG, planes},
-            {TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK}};
+            {TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : greyScale}};
         for (const auto& [tag, value] : fields)
             TIFFSetField(file.get(), tag, value);
         std::vector<std::uint16_t> words(width * 32 * 8);

@@ -62,6 +62,15 @@ TEST_F(Tiff, ReadsWhatOthersWrite) {
                 }
 }
 
+TEST_F(Tiff, TakesWhiteIsZeroAsStored) {
+    const Shape s{ForeignTiff::width, ForeignTiff::height};
+    ForeignTiff file;
+    file.greyScale = PHOTOMETRIC_MINISWHITE;
+    EXPECT_IMAGE(TiffImporter::readTiff16(file.write()), drawn<Word>(s, ForeignTiff::sample));
+    file.bits = 8;
+    EXPECT_IMAGE(TiffImporter::readTiff8(file.write()), drawn<Byte>(s, ForeignTiff::sample));
+}
+
 TEST_F(Tiff, RefusesOtherLayouts) {
     const char* not8 = "Input image is not an 8 bit grayscale image.";
     const char* not16 = "Input image is not an 16 bit grayscale image.";
@@ -206,11 +215,6 @@ TEST_F(Tiff, ReportsAFullDisk) {
 }
 
 TEST_F(Tiff, FillsNoMemoryForAHugeClaim) {
-    const auto peakKibibytes = [] {
-        rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_maxrss;
-    };
     const long before = peakKibibytes();
     for (const int compression :
          {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS, COMPRESSION_ADOBE_DEFLATE}) {
