@@ -1,6 +1,6 @@
 # Fails unless LIBRARY exports exactly the names that it should. Run with cmake -P.
 
-execute_process(COMMAND ${NM} --dynamic --defined-only --demangle --just-symbols ${LIBRARY}
+execute_process(COMMAND ${NM} --dynamic --defined-only --demangle --format=just-symbols ${LIBRARY}
                 OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "[" "<" listing "${listing}") # brackets would hold list items together
 string(REPLACE "]" ">" listing "${listing}")

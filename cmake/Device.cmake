@@ -31,13 +31,13 @@ elseif(VN_DEVICE STREQUAL AUTO)
     endif()
 endif()
 
-# Gives sm_30, sm_50 and sm_52, with intermediate code for the first and the last, as far as the
-# toolkit still has them, and otherwise its oldest architecture with intermediate code.
+# Gives sm_50 and sm_52, with intermediate code for the latter, as far as the toolkit still has
+# them, and otherwise its oldest architecture with intermediate code.
 function(vn_default_architectures result)
     execute_process(COMMAND ${CMAKE_CUDA_COMPILER} --list-gpu-arch OUTPUT_VARIABLE listing)
     string(REGEX MATCHALL "[0-9]+" offered "${listing}")
     set(chosen)
-    foreach(wanted 30 50-real 52)
+    foreach(wanted 50-real 52)
         string(REPLACE "-real" "" number ${wanted})
         if(number IN_LIST offered)
             list(APPEND chosen ${wanted})

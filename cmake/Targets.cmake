@@ -3,7 +3,8 @@
 # Floating results are exact recipes, so no compiler may fuse a multiplication with an addition.
 if(MSVC)
     # C4251: a standard type in an exported class. Libraries and clients share one runtime library.
-    set(hostFlags /W4 /wd4251 /fp:precise /bigobj)
+    # From CUDA 13.2 on, Thrust refuses the traditional preprocessor.
+    set(hostFlags /W4 /wd4251 /fp:precise /bigobj /Zc:preprocessor)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:/permissive->")
     add_compile_definitions(NOMINMAX)
 else()
@@ -52,6 +53,12 @@ function(vn_add_library target)
         set(exports ${PROJECT_SOURCE_DIR}/cmake/exports.map)
         target_link_options(${target} PRIVATE LINKER:--version-script=${exports})
         set_target_properties(${target} PROPERTIES LINK_DEPENDS ${exports})
+    endif()
+    # Unloading would unmap OpenMP's runtime under its idle threads.
+    if(NOT VN_DEVICE_CUDA AND WIN32)
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/vnGpu/src/platform/windows_nodelete.cpp)
+    elseif(NOT VN_DEVICE_CUDA)
+        target_link_options(${target} PRIVATE LINKER:-z,nodelete)
     endif()
 
     install(TARGETS ${target} EXPORT vnTargets INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 tools=(cmake ninja-build g++ libthrust-dev)
+[[ ${CXX:-} != *clang* ]] || tools+=(libomp-dev)
 libraries=(libtiff-dev libmatio-dev zlib1g-dev qtbase5-dev)
 
 # Installs those of the given Debian packages that are missing. Elsewhere it only names them.

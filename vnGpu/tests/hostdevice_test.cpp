@@ -2,7 +2,13 @@
 
 #include <vnGpu/vnGpu.h>
 
+#include <deque>
 #include <new>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vn {
 namespace {
@@ -14,7 +20,7 @@ std::vector<double> values(1 << 16);
 const float weight = 1;
 
 void convolve() {
-    A::convolve2D(values.data(), values.data(), 33, 40 * device::laneCount, &weight, 1);
+    A::convolve2D(values.data(), values.data(), 23, 45 * device::laneCount, &weight, 1);
 }
 
 void median2D() {
@@ -50,7 +56,7 @@ TEST_F(HostDevice, TheDeviceWithTheMostMemoryIsChosen) {
 
 TEST_F(HostDevice, OperationsLaunchTheirShapesOnTheChosenDeviceAndKeepNothing) {
     stageDevices({{1, 1024, 1}, {gibibyte, 512, 3}}); // nothing fits on device 0
-    const std::pair<void (*)(), const char*> launches[] = {{convolve, "2 2 1 / 22 22 1 / 0"},
+    const std::pair<void (*)(), const char*> launches[] = {{convolve, "3 2 1 / 22 22 1 / 0"},
                                                            {median2D, "2 3 1 / 16 16 1 / 4624"},
                                                            {median3D, "3 2 1 / 8 8 8 / 0"},
                                                            {multiply, "96 1 1 / 22 1 1 / 0"}};
@@ -63,6 +69,21 @@ TEST_F(HostDevice, MinMaxStaysOnTheCurrentDeviceAndThrows) {
     EXPECT_THROW(minMax(), std::bad_alloc);
     EXPECT_EQ(state.currentDevice, 0);
     EXPECT_EQ(cudaPeekAtLastError(), cudaSuccess);
+}
+
+TEST_F(HostDevice, EachThreadHasItsOwnDeviceAndLastError) {
+    stageDevices({{gibibyte, 1024, 1}, {1, 1024, 1}}); // nothing fits on device 1
+    cudaSetDevice(1);
+    cudaSetDevice(2);
+    std::thread([this] {
+        switchboard().devices = devices.data();
+        switchboard().deviceCount = 2;
+        EXPECT_EQ(cudaGetLastError(), cudaSuccess);
+        EXPECT_NO_THROW(minMax());
+        cudaSetDevice(0);
+    }).join();
+    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidDevice);
+    EXPECT_THROW(minMax(), std::bad_alloc);
 }
 
 TEST_F(HostDevice, ABufferOfMinusOneIsNotFilled) {
@@ -102,6 +123,26 @@ TEST_F(HostDevice, LiveArraysNeverShareRecycledMemory) {
         }
     }
 }
+
+#if VN_HOST_SHORTCUTS && defined(__GLIBC__) && __GLIBC_MINOR__ >= 33
+
+TEST_F(HostDevice, SpareArraysAreLargeEnoughAndFew) {
+    constexpr int mebibyte = 1 << 20;
+    const auto heapInUse = [] { return double(mallinfo2().uordblks + mallinfo2().hblkhd); };
+    const GpuBuffer<char> takingEarlierSpares[] = {
+        GpuBuffer<char>(mebibyte), GpuBuffer<char>(mebibyte), GpuBuffer<char>(mebibyte)};
+    const double before = heapInUse();
+    for (int size = 1; size <= 40; ++size) {
+        std::deque<GpuBuffer<char>> buffers;
+        for (int i = 0; i < 5; ++i)
+            buffers.emplace_back(size * mebibyte);
+        ASSERT_GT((heapInUse() - before) / mebibyte, 5 * size - 0.5);
+        buffers.clear();
+        ASSERT_LT((heapInUse() - before) / mebibyte, 3 * std::min(size, 32) + 0.5);
+    }
+}
+
+#endif
 
 TEST_F(HostDevice, RefusesTheLaunchesThatAGpuRefuses) {
     const std::pair<device::LaunchShape, cudaError_t> launches[] = {

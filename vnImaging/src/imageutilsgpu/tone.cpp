@@ -55,7 +55,7 @@ Image<T> ImageProcessor<T>::imadjust(const Image<T>& image, int saturationPercen
 template <class T>
 Image<T> ImageProcessor<T>::adjustBrightnessContrast(const Image<T>& image, const double& contrast,
                                                      const double& brightness) {
-    constexpr double pivot = (whiteValue<T> + 1.0) / 2;
+    static constexpr double pivot = (whiteValue<T> + 1.0) / 2;
     // With a constant limit GCC turns the clamp into masks, which take twice as long.
     return mapImage<T>(image, [contrast, brightness, top = double{clampLimit<T>}](double value) {
         return device::truncateInto((value - pivot) * contrast + pivot + brightness, top);
