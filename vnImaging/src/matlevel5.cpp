@@ -26,7 +26,7 @@ constexpr std::size_t tagBytes = 8;
 constexpr std::size_t chunkBytes = 65536;
 constexpr std::size_t mostHeadBytes = 4096; // of flags, extents or a name
 
-enum Type : std::uint32_t { Int32 = 5, UInt32 = 6, Array = 14, Compressed = 15 };
+enum Type : std::uint32_t { Int32 = 5, Array = 14, Compressed = 15 };
 enum Flags : std::uint32_t { ClassMask = 0xFF, Logical = 0x200, Complex = 0x800 };
 
 /// The class whose numbers each type of element holds, or 0.
@@ -220,7 +220,7 @@ std::unique_ptr<Buffer<double>> readLevel5(const char* path, const std::string& 
             body.read(tagBytes); // the array's own
         const Field flags = readField(body, mostHeadBytes, swapped);
         const Field extents = readField(body, mostHeadBytes, swapped);
-        if (flags.type != UInt32 || flags.bytes.size() < 4 || extents.type != Int32)
+        if (flags.bytes.size() < 4 || extents.type != Int32)
             continue;
         const Field itsName = readField(body, mostHeadBytes, swapped);
         if (itsName.type != 0 && itsName.bytes.c_str() == name) // it may be padded with zeros

@@ -140,10 +140,10 @@ TEST_F(CorrectionMap, IsReadFromNumbersOfEveryTypeAndByteOrder) {
     }
 }
 
-#if defined(__linux__)
-
 TEST_F(CorrectionMap, BelievesNoSizeThatIsOnlyClaimed) {
+#if defined(__linux__)
     const long before = peakKibibytes();
+#endif
     for (const ForeignMat& mat : foreignMats) {
         const std::string oneField = mat.element(MAT_T_INT32, mat.bytesOf<int>({8})) +
                                      mat.element(MAT_T_INT8, std::string("field\0\0\0", 8));
@@ -159,10 +159,10 @@ TEST_F(CorrectionMap, BelievesNoSizeThatIsOnlyClaimed) {
         for (const char* name : {"object", "struct", "huge", "short"})
             expectNothing("maps.mat", name);
     }
+#if defined(__linux__)
     EXPECT_LT(peakKibibytes() - before, 100000);
-}
-
 #endif
+}
 
 TEST_F(CorrectionMap, AnAlteredFileGivesNothing) {
     const auto alter = [](matio_compression compression, std::size_t offset) {
