@@ -260,7 +260,7 @@ TEST_F(Filters, GiveHandComputedValues) {
 TEST_F(Filters, SaturateOnlyAnAverage) {
     using testing::ElementsAre;
     using Word = unsigned short;
-    // These add up to 1.005, which is within what the rounding of so many floats is allowed.
+    // These add up to 1.005, less than the allowance for the rounding of so many floats.
     const Shape s{1, 1, 255};
     std::vector<float> weights(255 * 255, 1.005f / (255 * 255));
     EXPECT_THAT(convolved<unsigned char>({255}, s, weights), ElementsAre(255));

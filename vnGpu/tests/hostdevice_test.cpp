@@ -75,11 +75,14 @@ TEST_F(HostDevice, EachThreadHasItsOwnDeviceAndLastError) {
     stageDevices({{gibibyte, 1024, 1}, {1, 1024, 1}}); // nothing fits on device 1
     cudaSetDevice(1);
     cudaSetDevice(2);
+    // It runs no operation: MinGW's OpenMP can hang a process that exits just after such a thread.
     std::thread([this] {
         switchboard().devices = devices.data();
         switchboard().deviceCount = 2;
         EXPECT_EQ(cudaGetLastError(), cudaSuccess);
-        EXPECT_NO_THROW(minMax());
+        void* memory = nullptr;
+        EXPECT_EQ(cudaMalloc(&memory, 8), cudaSuccess);
+        cudaFree(memory);
         cudaSetDevice(0);
     }).join();
     EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidDevice);

@@ -46,8 +46,9 @@ struct ForeignMat {
     /// Without extents, it is laid out as an object is.
     std::string variable(const std::string& name, std::uint32_t kind,
                          const std::vector<std::int32_t>& extents, const std::string& rest) const {
+        const auto flagsType = compressed ? MAT_T_UINT32 : MAT_T_INT32; // either must be read
         const std::string array = element(
-            MAT_T_MATRIX, element(MAT_T_UINT32, bytesOf<std::uint32_t>({kind, 0})) +
+            MAT_T_MATRIX, element(flagsType, bytesOf<std::uint32_t>({kind, 0})) +
                               (extents.empty() ? "" : element(MAT_T_INT32, bytesOf(extents))) +
                               element(MAT_T_INT8, name) + rest);
         if (!compressed)

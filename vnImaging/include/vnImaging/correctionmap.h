@@ -26,8 +26,8 @@ namespace Mat {
 /// Reads a real numeric variable of up to three dimensions, compressed or not, as doubles in the
 /// file's order, and stores its extents; a missing one is 1.
 ///
-/// For a missing or damaged file, a missing variable or one of another kind, returns an empty
-/// pointer and leaves the extents alone.
+/// For a file that cannot be read, or a variable that is missing, damaged or of another kind,
+/// returns an empty pointer and leaves the extents alone.
 ///
 /// In a level 5 file (MATLAB's -v6 and -v7), other variables are skipped by their length, and
 /// memory follows the bytes that are really there, once inflated. A compressed variable counts only
